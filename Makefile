@@ -1,0 +1,29 @@
+# Entry points for people; CMake does the real work.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: run build test test-release test-asan test-tsan bench clean
+
+# Builds the Release engine and starts it, reading UCI commands on standard input.
+run: build
+	@exec ./build/release/tessaran
+
+build:
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/release -j $(JOBS) --target tessaran
+
+# The whole suite: Release, then the unit tests again under the sanitizers.
+test: test-release test-asan
+
+test-release:
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSARAN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/release -j $(JOBS)
+	ctest --test-dir build/release -j $(JOBS) --output-on-failure
+
+test-asan:
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Asan -DTESSARAN_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/asan -j $(JOBS)
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -LE slow
+
+clean:
+	rm -rf build

@@ -1,0 +1,44 @@
+#include "shell/engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "shell/options.h"
+#include "support/clock.h"
+#include "support/random.h"
+
+void initialise_engine() {
+    // 1. Unbuffered streams, so every line reaches the GUI at once and the C
+    //    and C++ layers write in program order.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::ios::sync_with_stdio(true);
+    std::cout.setf(std::ios::unitbuf);
+    // 2. Fixed seed: the signature keys drawn below must be the same on every run.
+    seed_random();
+    // 3-4. Line and attack tables: hook for the board subsystem.
+    // 5. Processor-dependent defaults of Threads and Minimum Split Depth.
+    init_option_defaults();
+    // 6. Signature keys, the first numbers drawn: hook for the board subsystem.
+    // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn): hook.
+    // 8. Endgame material signatures and the move selector's stage table: hook.
+    // 9. Material and pawn caches of thread 0: hook for the evaluation.
+    // 10. KPK bitbase: hook for the evaluation.
+    // 11. Worker threads, which start idle: hook for the parallel search.
+}
+
+void discard_start_randomness() {
+    // 12. Everything drawn from now on depends on the time of start.
+    int n = clock_ms() % 10000;
+    if (n < 0)
+        n = -n;
+    for (int i = 0; i < n; i++)
+        random_u32();
+}
+
+void shutdown_engine(int exit_code) {
+    // Book, worker threads and caches are closed here by their subsystems.
+    std::fflush(stdout);
+    std::exit(exit_code);
+}

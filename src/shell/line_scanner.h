@@ -1,0 +1,31 @@
+// Word-by-word reading of one input line.
+#pragma once
+
+#include <string>
+
+class LineScanner {
+public:
+    explicit LineScanner(std::string line) : text(std::move(line)) {}
+
+    // The next word, after skipping white space; also consumes the white
+    // space after the word. Empty at the end of the line.
+    std::string next_token();
+    // True once the position has reached the end of the line.
+    bool at_end() const { return position == text.size(); }
+    // Everything after the current white space, unchanged.
+    std::string rest_of_line();
+    const std::string& line() const { return text; }
+
+private:
+    void skip_space();
+
+    std::string text;
+    size_t position = 0;
+};
+
+bool is_space_char(char c);
+
+// Lenient decimal reading: leading white space, optional sign, the digits up
+// to the first other character; 0 when there are none. Saturates at the int
+// range instead of overflowing.
+int parse_int(const std::string& text);

@@ -1,0 +1,58 @@
+#include "shell/uci.h"
+
+#include <iostream>
+
+#include "shell/engine.h"
+#include "shell/line_scanner.h"
+#include "shell/options.h"
+#include "support/output.h"
+
+namespace {
+
+constexpr const char* author_name = "the Tessaran developers";
+constexpr const char* banner_notice = "UCI chess engine; type \"uci\" to start";
+
+void handle_uci() {
+    write_line("id name " + identity_name());
+    write_line(std::string("id author ") + author_name);
+    print_option_list();
+    write_line("uciok");
+}
+
+void report_unknown(const std::string& line, LineScanner& scanner) {
+    write_line("Unknown command: " + line);
+    while (!scanner.at_end())
+        write_line(scanner.next_token());
+}
+
+} // namespace
+
+std::string identity_name() { return std::string("Tessaran ") + version_text; }
+
+void print_banner() { write_line(identity_name() + ".  " + banner_notice); }
+
+void dispatch_command(const std::string& line) {
+    LineScanner scanner(line);
+    std::string word = scanner.next_token();
+    if (word == "quit")
+        shutdown_engine(0);
+    else if (word == "uci")
+        handle_uci();
+    else if (word == "isready")
+        write_line("readyok");
+    else if (word == "setoption")
+        handle_setoption(scanner);
+    else
+        report_unknown(line, scanner);
+}
+
+void command_loop() {
+    std::string line;
+    for (;;) {
+        if (!std::getline(std::cin, line))
+            line = "quit";
+        else if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        dispatch_command(line);
+    }
+}

@@ -1,0 +1,15 @@
+// The protocol shell: identification, the command loop and dispatch.
+#pragma once
+
+#include <string>
+
+constexpr const char* version_text = "2.2 MV";
+constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// "Tessaran 2.2 MV".
+std::string identity_name();
+void print_banner();
+// Reads lines until "quit" or end of input; never returns.
+[[noreturn]] void command_loop();
+// Performs one line of input (without its line feed).
+void dispatch_command(const std::string& line);

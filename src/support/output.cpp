@@ -1,0 +1,39 @@
+#include "support/output.h"
+
+#include <cstdio>
+
+namespace {
+
+std::function<void(const std::string&)>& sink() {
+    static std::function<void(const std::string&)> s;
+    return s;
+}
+
+} // namespace
+
+std::recursive_mutex& output_mutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+void write_line(const std::string& text) {
+    std::lock_guard<std::recursive_mutex> lock(output_mutex());
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+void write_error(const std::string& text) {
+    std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void set_output_sink(std::function<void(const std::string&)> s) {
+    std::lock_guard<std::recursive_mutex> lock(output_mutex());
+    sink() = std::move(s);
+}

@@ -1,0 +1,19 @@
+// The one writer of protocol output: every line goes through here, whole and
+// flushed at once, so lines from several threads never interleave and tests
+// can capture what the engine says.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+// Writes text and a line feed to standard output (or to the capture sink).
+void write_line(const std::string& text);
+// Writes text and a line feed to standard error.
+void write_error(const std::string& text);
+
+// Replaces standard output by a sink; an empty function restores it.
+void set_output_sink(std::function<void(const std::string&)> sink);
+
+// Held by callers that must write several lines as one block.
+std::recursive_mutex& output_mutex();

@@ -1,0 +1,6 @@
+// The thin layer over the operating system that is not threads or the clock.
+#pragma once
+
+// Number of logical processors this process may run threads on (the CPU
+// affinity mask where the system has one), at least 1.
+int processor_count();

@@ -1,0 +1,198 @@
+// Drives the real engine binary through standard input and output.
+#include <gtest/gtest.h>
+
+#include "harness/engine_process.h"
+#include "support/system.h"
+
+namespace {
+
+// Starts the engine and consumes its banner.
+struct Engine : EngineProcess {
+    Engine() {
+        auto banner = read_line();
+        EXPECT_TRUE(banner && banner->rfind("Tessaran 2.2 MV.  ", 0) == 0) << (banner ? *banner : "<none>");
+    }
+};
+
+std::vector<std::string> expected_uci_listing() {
+    int p = std::min(processor_count(), 8);
+    std::string threads = std::to_string(std::min(p, 7));
+    std::string split = p > 4 ? "6" : "4";
+    return {
+        "option name Use Search Log type check default false",
+        "option name Search Log Filename type string default SearchLog.txt",
+        "option name Book File type string default book.bin",
+        "option name Mobility (Middle Game) type spin default 100 min 0 max 200",
+        "option name Mobility (Endgame) type spin default 100 min 0 max 200",
+        "option name Pawn Structure (Middle Game) type spin default 100 min 0 max 200",
+        "option name Pawn Structure (Endgame) type spin default 100 min 0 max 200",
+        "option name Passed Pawns (Middle Game) type spin default 100 min 0 max 200",
+        "option name Passed Pawns (Endgame) type spin default 100 min 0 max 200",
+        "option name Space type spin default 100 min 0 max 200",
+        "option name Aggressiveness type spin default 100 min 0 max 200",
+        "option name Cowardice type spin default 100 min 0 max 200",
+        "option name King Safety Curve type combo default Quadratic var Quadratic var Linear",
+        "option name King Safety Coefficient type spin default 40 min 1 max 100",
+        "option name King Safety X Intercept type spin default 0 min 0 max 20",
+        "option name King Safety Max Slope type spin default 30 min 10 max 100",
+        "option name King Safety Max Value type spin default 500 min 100 max 1000",
+        "option name Queen Contact Check Bonus type spin default 3 min 0 max 8",
+        "option name Queen Check Bonus type spin default 2 min 0 max 4",
+        "option name Rook Check Bonus type spin default 1 min 0 max 4",
+        "option name Bishop Check Bonus type spin default 1 min 0 max 4",
+        "option name Knight Check Bonus type spin default 1 min 0 max 4",
+        "option name Discovered Check Bonus type spin default 3 min 0 max 8",
+        "option name Mate Threat Bonus type spin default 3 min 0 max 8",
+        "option name Check Extension (PV nodes) type spin default 2 min 0 max 2",
+        "option name Check Extension (non-PV nodes) type spin default 1 min 0 max 2",
+        "option name Single Reply Extension (PV nodes) type spin default 2 min 0 max 2",
+        "option name Single Reply Extension (non-PV nodes) type spin default 2 min 0 max 2",
+        "option name Mate Threat Extension (PV nodes) type spin default 0 min 0 max 2",
+        "option name Mate Threat Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Pawn Push to 7th Extension (PV nodes) type spin default 1 min 0 max 2",
+        "option name Pawn Push to 7th Extension (non-PV nodes) type spin default 1 min 0 max 2",
+        "option name Passed Pawn Extension (PV nodes) type spin default 1 min 0 max 2",
+        "option name Passed Pawn Extension (non-PV nodes) type spin default 0 min 0 max 2",
+        "option name Pawn Endgame Extension (PV nodes) type spin default 2 min 0 max 2",
+        "option name Pawn Endgame Extension (non-PV nodes) type spin default 2 min 0 max 2",
+        "option name Full Depth Moves (PV nodes) type spin default 14 min 1 max 100",
+        "option name Full Depth Moves (non-PV nodes) type spin default 3 min 1 max 100",
+        "option name Threat Depth type spin default 5 min 0 max 100",
+        "option name Selective Plies type spin default 7 min 0 max 10",
+        "option name Futility Pruning (Main Search) type check default true",
+        "option name Futility Pruning (Quiescence Search) type check default true",
+        "option name Futility Margin 0 type spin default 50 min 0 max 1000",
+        "option name Futility Margin 1 type spin default 100 min 0 max 1000",
+        "option name Futility Margin 2 type spin default 200 min 0 max 1000",
+        "option name Maximum Razoring Depth type spin default 3 min 0 max 4",
+        "option name Razoring Margin type spin default 300 min 150 max 600",
+        "option name Randomness type spin default 0 min 0 max 10",
+        "option name Minimum Split Depth type spin default " + split + " min 4 max 7",
+        "option name Maximum Number of Threads per Split Point type spin default 5 min 4 max 8",
+        "option name Threads type spin default " + threads + " min 1 max 8",
+        "option name Hash type spin default 32 min 4 max 4096",
+        "option name Clear Hash type button",
+        "option name Ponder type check default true",
+        "option name OwnBook type check default true",
+        "option name MultiPV type spin default 1 min 1 max 500",
+        "option name UCI_ShowCurrLine type check default false",
+        "option name UCI_Chess960 type check default false",
+    };
+}
+
+TEST(Protocol, UciListsIdentityEveryOptionAndUciok) {
+    Engine engine;
+    engine.send("uci");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(engine.read_until_prefix("uciok", 10000, &lines));
+    auto options = expected_uci_listing();
+    ASSERT_EQ(options.size(), 58u);
+    ASSERT_EQ(lines.size(), options.size() + 3);
+    EXPECT_EQ(lines[0], "id name Tessaran 2.2 MV");
+    EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
+    for (size_t i = 0; i < options.size(); i++)
+        EXPECT_EQ(lines[i + 2], options[i]);
+    EXPECT_EQ(lines.back(), "uciok");
+}
+
+TEST(Protocol, UnknownCommandsAreEchoedWordByWord) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> reply;
+    };
+    const std::vector<Case> cases = {
+        {"foo bar  baz", {"Unknown command: foo bar  baz", "bar", "baz"}},
+        {"", {"Unknown command: "}},
+        {"UCI", {"Unknown command: UCI"}},
+        {"goo", {"Unknown command: goo"}},
+        {"  xyz  ", {"Unknown command:   xyz  "}},
+        {"uci2 a", {"Unknown command: uci2 a", "a"}},
+    };
+    Engine engine;
+    for (const auto& c : cases) {
+        engine.send(c.line);
+        for (const auto& expected : c.reply)
+            EXPECT_EQ(engine.read_line(), expected) << "for line '" << c.line << "'";
+    }
+    // Nothing else was printed: the next reply is readyok.
+    engine.send("isready");
+    EXPECT_EQ(engine.read_line(), "readyok");
+}
+
+TEST(Protocol, LeadingBlanksAndCarriageReturnsAreIgnored) {
+    Engine engine;
+    engine.send("  isready");
+    EXPECT_EQ(engine.read_line(), "readyok");
+    engine.send("isready\r");
+    EXPECT_EQ(engine.read_line(), "readyok");
+}
+
+TEST(Protocol, SetoptionReportsUnknownNamesOnly) {
+    Engine engine;
+    engine.send("setoption name hash value 64");
+    EXPECT_EQ(engine.read_line(), "No such option: hash");
+    engine.send("setoption name  Search   Log   Filename value my log.txt");
+    engine.send("setoption name Hash value");
+    engine.send("setoption Hash 64");
+    engine.send("setoption name");
+    engine.send("setoption name Clear Hash");
+    engine.send("setoption name No Such  Thing");
+    EXPECT_EQ(engine.read_line(), "No such option: No Such Thing");
+    engine.send("isready");
+    EXPECT_EQ(engine.read_line(), "readyok");
+}
+
+TEST(Protocol, QuitAndEndOfInputExitWithZero) {
+    {
+        Engine engine;
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_TRUE(engine.read_all_lines(1000).empty());
+    }
+    {
+        Engine engine;
+        engine.send("isready");
+        EXPECT_EQ(engine.read_line(), "readyok");
+        engine.close_input();
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
+}
+
+TEST(Protocol, OtherFirstArgumentsStartTheEngineNormally) {
+    EngineProcess engine({"foo"});
+    auto banner = engine.read_line();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->rfind("Tessaran 2.2 MV.  ", 0), 0u);
+}
+
+TEST(Bench, ArgumentErrorsAndExitCodes) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {{"bench"}, "Usage: tessaran bench <hash> <threads>", "", 0},
+        {{"bench", "32"}, "Usage: tessaran bench <hash> <threads>", "", 0},
+        {{"bench", "32", "1", "x"}, "Usage: tessaran bench <hash> <threads>", "", 0},
+        {{"bench", "2048", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
+        {{"bench", "3", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
+        {{"bench", "abc", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
+        {{"bench", "32", "9"}, "", "The number of threads must be between 1 and 8\n", 1},
+        {{"bench", "32", "0"}, "", "The number of threads must be between 1 and 8\n", 1},
+        {{"bench", "16abc", "1"}, "", "The benchmark cannot run: searching is not available yet\n", 1},
+    };
+    for (const auto& c : cases) {
+        EngineProcess engine(c.args);
+        auto lines = engine.read_all_lines();
+        EXPECT_EQ(engine.wait_exit(), c.code) << c.args.size();
+        if (c.out.empty())
+            EXPECT_TRUE(lines.empty());
+        else
+            EXPECT_EQ(lines, std::vector<std::string>{c.out});
+        EXPECT_EQ(engine.read_stderr(), c.err);
+    }
+}
+
+} // namespace
