@@ -30,6 +30,10 @@ extern Bitboard between_set[64][64];
 // Indexed by piece code 0..15.
 extern Bitboard step_attacks[16][64];
 
+// The squares whose occupancy can change a slider's attack set from s.
+extern Bitboard rook_relevant[64];
+extern Bitboard bishop_relevant[64];
+
 extern Bitboard rook_reach[64];
 extern Bitboard bishop_reach[64];
 extern Bitboard queen_reach[64];

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "board/bitboard.h"
 #include "shell/options.h"
 #include "support/clock.h"
 #include "support/random.h"
@@ -17,7 +18,9 @@ void initialise_engine() {
     std::cout.setf(std::ios::unitbuf);
     // 2. Fixed seed: the signature keys drawn below must be the same on every run.
     seed_random();
-    // 3-4. Line and attack tables: hook for the board subsystem.
+    // 3-4. Line tables first: between_set, built with the attack tables, reads them.
+    init_line_tables();
+    init_bitboards();
     // 5. Processor-dependent defaults of Threads and Minimum Split Depth.
     init_option_defaults();
     // 6. Signature keys, the first numbers drawn: hook for the board subsystem.
