@@ -1,0 +1,110 @@
+#include "search/search_log.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// Closed between searches; only the main thread touches it.
+std::ofstream log_stream;
+
+// Scores at or beyond this distance from zero are mate scores.
+constexpr Value MateTextBound = 29800;
+// The longest line of moves before it wraps.
+constexpr int SanLineWidth = 50;
+
+} // namespace
+
+std::string pawn_score_text(Value v) {
+    char text[32];
+    if (v > -MateTextBound && v < MateTextBound)
+        std::snprintf(text, sizeof text, "%s%.2f", v >= 0 ? "+" : "", double(float(v) / 204.0f));
+    else if (v > 0)
+        std::snprintf(text, sizeof text, "#%d", (ValueInfinite - v) / 2);
+    else
+        std::snprintf(text, sizeof text, "-#%d", (ValueMate + v) / 2);
+    return text;
+}
+
+std::string clock_text(int32_t ms) {
+    // A clock stepped back can make the elapsed time negative; show zero
+    // rather than a garbled time.
+    if (ms < 0)
+        ms = 0;
+    char text[32];
+    int hours = ms / 3600000;
+    int minutes = (ms % 3600000) / 60000;
+    int seconds = (ms % 60000) / 1000;
+    if (hours != 0)
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", hours, minutes, seconds);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+    return text;
+}
+
+std::string node_count_text(uint64_t nodes) {
+    char text[32];
+    if (nodes < 1000000)
+        std::snprintf(text, sizeof text, "%8" PRIu64, nodes);
+    else if (nodes < 1000000000)
+        std::snprintf(text, sizeof text, "%7" PRIu64 "k", nodes / 1000);
+    else
+        std::snprintf(text, sizeof text, "%7" PRIu64 "M", nodes / 1000000);
+    return text;
+}
+
+void SanLineWriter::add(const std::string& san) {
+    int width = int(san.size()) + 1;
+    column += width;
+    if (column > SanLineWidth) {
+        line += '\n';
+        line.append(LogLineIndent, ' ');
+        column = width;
+    }
+    line += san;
+    line += ' ';
+}
+
+std::string log_line_text(int iteration, Value value, int32_t ms, uint64_t nodes, const std::string& san_text) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%2d  %8s%8s %s ", iteration, pawn_score_text(value).c_str(),
+                  clock_text(ms).c_str(), node_count_text(nodes).c_str());
+    return text + san_text;
+}
+
+std::string log_header_text(const std::string& fen, bool infinite, bool ponder, int time, int increment,
+                            int moves_to_go) {
+    return "Searching: " + fen + "\n" + "infinite: " + std::to_string(int(infinite)) +
+           " ponder: " + std::to_string(int(ponder)) + " time: " + std::to_string(time) +
+           " increment: " + std::to_string(increment) + " moves to go: " + std::to_string(moves_to_go) + "\n";
+}
+
+std::string log_footer_text(uint64_t nodes, int64_t nodes_per_second, const std::string& best_san,
+                            const std::string& ponder_san) {
+    return "Nodes: " + std::to_string(nodes) + "\n" + "Nodes/second: " + std::to_string(nodes_per_second) +
+           "\n" + "Best move: " + best_san + "\n" + "Ponder move: " + ponder_san + "\n";
+}
+
+void log_open(const std::string& name) {
+    log_close();
+    // Append only: the file is the user's and earlier records stay.
+    log_stream.open(name, std::ios::out | std::ios::app);
+}
+
+void log_close() {
+    if (log_stream.is_open())
+        log_stream.close();
+    log_stream.clear();
+}
+
+bool log_is_open() {
+    return log_stream.is_open();
+}
+
+void log_write(const std::string& text) {
+    if (!log_stream.is_open())
+        return;
+    log_stream << text;
+    log_stream.flush();
+}

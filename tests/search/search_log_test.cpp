@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "search/search_log.h"
+
+namespace {
+
+TEST(SearchLogFormat, PawnScores) {
+    const std::pair<Value, const char*> cases[] = {
+        {102, "+0.50"},         {-204, "-1.00"},       {0, "+0.00"},
+        {-1, "-0.00"},          {29799, "+146.07"},    {-29799, "-146.07"},
+        {mate_in(1), "#1"},     {mate_in(3), "#2"},    {29800, "#100"},
+        {mated_in(2), "-#1"},   {mated_in(4), "-#2"},  {-29800, "-#100"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(pawn_score_text(value), text) << value;
+}
+
+TEST(SearchLogFormat, ClockTimes) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "00:00"},          {999, "00:00"},        {65432, "01:05"},
+        {3599999, "59:59"},    {3600000, "1:00:00"},  {3723000, "1:02:03"},
+        {36000000, "10:00:00"}, {-5, "00:00"},
+    };
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(clock_text(ms), text) << ms;
+}
+
+TEST(SearchLogFormat, NodeCountsInEightColumns) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "       0"},           {999999, "  999999"},         {1000000, "   1000k"},
+        {999999999, " 999999k"},   {1000000000, "   1000M"},      {12345678901234ULL, "12345678M"},
+    };
+    for (const auto& [nodes, text] : cases)
+        EXPECT_EQ(node_count_text(nodes), text) << nodes;
+}
+
+TEST(SearchLogFormat, IterationLineColumns) {
+    std::string line = log_line_text(7, 102, 65432, 1234567, "e4 e5 ");
+    EXPECT_EQ(line, " 7     +0.50   01:05    1234k e4 e5 ");
+    EXPECT_EQ(line.find("e4"), std::string::size_type(LogLineIndent));
+    EXPECT_EQ(log_line_text(12, mated_in(2), 3723000, 42, "Qxf7# "), "12       -#1 1:02:03       42 Qxf7# ");
+}
+
+TEST(SearchLogFormat, LongLinesWrapUnderTheMoveColumn) {
+    SanLineWriter writer;
+    // Twelve words of four characters (five columns each): ten fit in 50 columns.
+    for (int i = 0; i < 12; i++)
+        writer.add("Nf3+");
+    std::string expected;
+    for (int i = 0; i < 10; i++)
+        expected += "Nf3+ ";
+    expected += "\n" + std::string(30, ' ') + "Nf3+ Nf3+ ";
+    EXPECT_EQ(writer.text(), expected);
+
+    // Exactly 50 columns do not wrap; the 51st does, and the new line counts
+    // its first word.
+    SanLineWriter exact;
+    for (int i = 0; i < 5; i++)
+        exact.add("abcdefghi");
+    EXPECT_EQ(exact.text().find('\n'), std::string::npos);
+    exact.add("O-O");
+    EXPECT_EQ(exact.text().substr(50), "\n" + std::string(30, ' ') + "O-O ");
+    for (int i = 0; i < 15; i++)
+        exact.add("e4");
+    EXPECT_EQ(exact.text().find('\n', 51), std::string::npos);
+    exact.add("e4");
+    EXPECT_NE(exact.text().find('\n', 51), std::string::npos);
+}
+
+TEST(SearchLogFormat, HeaderAndFooter) {
+    EXPECT_EQ(log_header_text("8/8/8/8/8/8/8/K6k w - -", true, false, 60000, 1000, 40),
+              "Searching: 8/8/8/8/8/8/8/K6k w - -\n"
+              "infinite: 1 ponder: 0 time: 60000 increment: 1000 moves to go: 40\n");
+    EXPECT_EQ(log_footer_text(1234, 5678, "Nf3", "(none)"),
+              "Nodes: 1234\nNodes/second: 5678\nBest move: Nf3\nPonder move: (none)\n");
+}
+
+// A file in a fresh temporary directory.
+class SearchLogFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tessaran_log_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        path = dir + "/log.txt";
+    }
+    void TearDown() override {
+        log_close();
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string contents() const {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir;
+    std::string path;
+};
+
+TEST_F(SearchLogFile, AppendsAndNeverTruncates) {
+    {
+        std::ofstream user(path);
+        user << "the user's notes\n";
+    }
+    log_open(path);
+    ASSERT_TRUE(log_is_open());
+    log_write("first\n");
+    log_close();
+    log_open(path);
+    log_write("second\n");
+    // Each write is flushed at once, so a reader sees it while the log is open.
+    EXPECT_EQ(contents(), "the user's notes\nfirst\nsecond\n");
+    log_close();
+    EXPECT_FALSE(log_is_open());
+    log_write("dropped\n");
+    EXPECT_EQ(contents(), "the user's notes\nfirst\nsecond\n");
+}
+
+TEST_F(SearchLogFile, UnopenableFileIsSkippedSilently) {
+    for (const std::string& name : {dir + "/missing/log.txt", dir, std::string()}) {
+        log_open(name);
+        EXPECT_FALSE(log_is_open()) << name;
+        log_write("nothing\n");
+        log_close();
+    }
+    // A failed open does not spoil the next one.
+    log_open(path);
+    log_write("ok\n");
+    log_close();
+    EXPECT_EQ(contents(), "ok\n");
+}
+
+} // namespace
