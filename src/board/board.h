@@ -1,0 +1,138 @@
+// The chess position the whole engine works on: the pieces (as square codes,
+// bitboards and piece lists, kept redundant for speed), the side to move,
+// castling and en-passant state, the counters for the 50-move rule and
+// repetitions, three signatures and the incremental piece-square sums.
+//
+// A Board is a plain value: a byte copy is an independent, valid Board. All
+// operations are free functions taking the Board as their first argument.
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+#include "board/bitboard.h"
+#include "board/types.h"
+
+// Room for the signatures of earlier positions (repetition detection).
+constexpr int HistoryCapacity = 220;
+
+// Castling rights, one bit each.
+constexpr int WhiteShort = 1;
+constexpr int BlackShort = 2;
+constexpr int WhiteLong = 4;
+constexpr int BlackLong = 8;
+
+struct Board {
+    Bitboard color_sets[2];     // pieces of White, of Black
+    Bitboard kind_sets[7];      // [0] all occupied squares, [1..6] both colours' pieces of that type
+    Bitboard checking_pieces;   // enemy pieces attacking the king of the side to move, e.g. 0 when not in check
+    int placement[64];          // piece code per square, EmptySquare (16) when empty
+    int piece_count[2][8];      // per colour and type; the start position has piece_count[White][Pawn] = 8
+    int piece_lists[2][8][16];  // squares per colour and type in slots 0..count-1, unsorted
+    int list_slot[64];          // for an occupied square, its slot in its piece list
+    int side_to_move;           // White or Black
+    int castling_rights;        // WhiteShort | BlackShort | WhiteLong | BlackLong, 15 at the start
+    int start_king_file;        // 4 (e) in standard chess
+    int start_short_rook_file;  // 7 (h) in standard chess
+    int start_long_rook_file;   // 0 (a) in standard chess
+    int en_passant_square;      // square a pawn may capture onto en passant, or NoSquare
+    int king_squares[2];        // e.g. {4, 60} at the start
+    HashKey board_key;          // signature of the whole position
+    HashKey pawn_signature;     // signature of the pawn placement, 0 without pawns
+    HashKey material_signature; // signature of the piece counts, 0 for bare kings
+    HashKey signature_history[HistoryCapacity]; // board_key before each move played, oldest first
+    int halfmove_clock;         // plies since the last capture, pawn move or castling
+    int history_count;          // valid entries of signature_history (may exceed the capacity; see is_draw)
+    int psq_sum_mg;             // piece-square sum, White's view, +25 / -25 for the side to move
+    int psq_sum_eg;             // the same for the endgame, +10 / -10
+    int non_pawn_sum[2];        // material_mg of knights, bishops, rooks and queens per colour, 8458 at the start
+};
+
+static_assert(std::is_trivially_copyable_v<Board>, "a byte copy of a Board must be an independent Board");
+
+// Filled by make_move, read back by unmake_move.
+struct BoardUndo {
+    int castling_rights;
+    int en_passant_square;
+    Bitboard checking_pieces;
+    HashKey board_key;
+    HashKey pawn_signature;
+    HashKey material_signature;
+    int halfmove_clock;
+    int captured; // piece type taken, 0 for none and for en passant
+    int psq_sum_mg;
+    int psq_sum_eg;
+};
+
+// ---- Signature keys (drawn once at start-up) -------------------------------
+
+extern HashKey square_keys[2][8][64];
+extern HashKey en_passant_keys[64];
+extern HashKey castling_keys[16];
+extern HashKey side_key;
+extern HashKey material_keys[2][8][16];
+// Castling rights that survive a move starting or ending on a square, for the
+// start files of the Board most recently set up.
+extern int castling_mask[64];
+
+// Draws every key from the random source in a fixed order; runs right after
+// the source is seeded, so the keys are the same on every run.
+void init_signature_keys();
+
+// ---- Set-up, FEN and mirroring (board.cpp) ---------------------------------
+
+// Empties the Board; signatures and sums are left for the caller to compute.
+void clear_board(Board& b);
+// Puts a piece on an empty square, appending it to its piece list.
+void put_piece(Board& b, Piece code, Square s);
+// Sets the Board from a FEN text. On a malformed text writes
+// "Error in FEN at character N", returns false and leaves b unchanged.
+bool set_from_fen(Board& b, const std::string& text);
+// The first four FEN fields, e.g. "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -".
+std::string board_to_fen(const Board& b);
+// Makes b the colour-mirrored copy of source (a1 <-> a8, colours swapped).
+void flip_board(Board& b, const Board& source);
+// Recomputes checking_pieces, the signatures and the sums from the pieces.
+void compute_from_scratch(Board& b);
+// Forgets all but the most recent positions once the history holds more than
+// a 50-move rule can ever need (used where moves are played for good).
+void trim_history(Board& b);
+
+// ---- Moves, checks and legality (make_move.cpp, legality.cpp) ---------------
+
+inline bool in_check(const Board& b) { return b.checking_pieces != 0; }
+inline Bitboard pieces_of(const Board& b, Color c, PieceType t) { return b.color_sets[c] & b.kind_sets[t]; }
+inline Bitboard occupied(const Board& b) { return b.kind_sets[0]; }
+
+// m must be legal; dc = discovery_candidates(b, side to move) before m.
+void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc);
+void make_move_simple(Board& b, Move m, BoardUndo& out);
+void unmake_move(Board& b, Move m, const BoardUndo& in);
+// Only when the side to move is not in check.
+void make_null_move(Board& b, BoardUndo& out);
+void unmake_null_move(Board& b, const BoardUndo& in);
+
+// Pieces of both colours attacking s, with the current or a given occupancy.
+Bitboard attackers_of(const Board& b, Square s);
+Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy);
+bool square_is_attacked(const Board& b, Square s, Color c);
+// Pieces of c that alone shield c's king from an enemy slider.
+Bitboard pinned_pieces(const Board& b, Color c);
+// Pieces of c that alone stand between a slider of c and the enemy king.
+Bitboard discovery_candidates(const Board& b, Color c);
+// For a pseudo-legal m; pinned = pinned_pieces(b, side to move).
+bool is_legal(const Board& b, Move m, Bitboard pinned);
+bool is_legal_move(const Board& b, Move m);
+// For a legal m; dc = discovery_candidates(b, side to move).
+bool gives_check(const Board& b, Move m, Bitboard dc);
+bool is_capture(const Board& b, Move m);
+// m when it is pseudo-legal and legal in b, else MoveNone; screens moves that
+// did not come from the generator (hash moves, killers).
+Move is_valid_move(const Board& b, Move m);
+// Static exchange result on to, started by the piece on from, in exchange_units.
+int exchange_value(const Board& b, Square from, Square to);
+// Insufficient material, 50-move rule or a repetition.
+bool is_draw(const Board& b);
+bool is_mate(const Board& b);
+// c has a legal move that mates at once; b is restored before returning.
+bool can_mate_in_one(Board& b, Color c);
