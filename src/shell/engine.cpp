@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "board/bitboard.h"
+#include "search/tt.h"
 #include "shell/options.h"
 #include "support/clock.h"
 #include "support/random.h"
@@ -26,6 +27,9 @@ void initialise_engine() {
     // 6. Signature keys, the first numbers drawn: hook for the board subsystem.
     // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn): hook.
     // 8. Endgame material signatures and the move selector's stage table: hook.
+    // The transposition table at the "Hash" default, so that one exists
+    // before the first search resizes it from the option.
+    trans_table.resize(32);
     // 9. Material and pawn caches of thread 0: hook for the evaluation.
     // 10. KPK bitbase: hook for the evaluation.
     // 11. Worker threads, which start idle: hook for the parallel search.

@@ -1,10 +1,9 @@
 #include "shell/uci.h"
 
-#include <iostream>
-
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
+#include "support/input.h"
 #include "support/output.h"
 
 namespace {
@@ -49,10 +48,8 @@ void dispatch_command(const std::string& line) {
 void command_loop() {
     std::string line;
     for (;;) {
-        if (!std::getline(std::cin, line))
+        if (!read_input_line(line))
             line = "quit";
-        else if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         dispatch_command(line);
     }
 }

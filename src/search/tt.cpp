@@ -1,0 +1,115 @@
+#include "search/tt.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "support/output.h"
+
+TransTable trans_table;
+
+TransTable::~TransTable() { std::free(allocation_); }
+
+uint32_t TransTable::clusters_for(int64_t megabytes) {
+    int64_t bytes = megabytes * (int64_t(1) << 20);
+    if (bytes < 65536)
+        return 512;
+    int64_t count = 1024;
+    while (2 * count * 64 <= bytes)
+        count *= 2;
+    return uint32_t(count);
+}
+
+void TransTable::resize(int megabytes) {
+    uint32_t count = clusters_for(megabytes);
+    if (count == clusters_)
+        return;
+    std::free(allocation_);
+    allocation_ = nullptr;
+    table_ = nullptr;
+    clusters_ = 0;
+    // calloc hands out zeroed pages lazily, so a large table costs nothing
+    // until it is used; the extra 63 bytes allow aligning to a cache line.
+    size_t bytes = size_t(count) * sizeof(Cluster);
+    allocation_ = std::calloc(bytes + 63, 1);
+    if (!allocation_) {
+        write_error("Failed to allocate " + std::to_string(megabytes) + " MB for transposition table.");
+        std::exit(1);
+    }
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63);
+    table_ = reinterpret_cast<Cluster*>(aligned);
+    clusters_ = count;
+}
+
+void TransTable::clear() {
+    for (uint32_t c = 0; c < clusters_; c++)
+        for (Slot& s : table_[c].slots) {
+            s.key.store(0, std::memory_order_relaxed);
+            s.body.store(0, std::memory_order_relaxed);
+        }
+}
+
+void TransTable::begin_search() {
+    generation_++;
+    writes_.store(0, std::memory_order_relaxed);
+}
+
+uint64_t TransTable::pack(uint32_t data, Value value, int depth) {
+    return uint64_t(data) | (uint64_t(uint16_t(int16_t(value))) << 32) | (uint64_t(uint16_t(int16_t(depth))) << 48);
+}
+
+TransEntry TransTable::unpack(uint64_t key, uint64_t body) {
+    TransEntry e;
+    e.key = key;
+    e.data = uint32_t(body);
+    e.value = int16_t(uint16_t(body >> 32));
+    e.depth = int16_t(uint16_t(body >> 48));
+    return e;
+}
+
+bool TransTable::lookup(HashKey key, TransEntry& entry) const {
+    const Cluster& cluster = table_[uint32_t(key) & (clusters_ - 1)];
+    for (const Slot& s : cluster.slots)
+        if (s.key.load(std::memory_order_relaxed) == key) {
+            entry = unpack(key, s.body.load(std::memory_order_relaxed));
+            return true;
+        }
+    return false;
+}
+
+void TransTable::save(HashKey key, Value value, int bound, int depth, Move move) {
+    Cluster& cluster = table_[uint32_t(key) & (clusters_ - 1)];
+    int g = generation_;
+    Slot* candidate = &cluster.slots[0];
+    TransEntry best = unpack(0, candidate->body.load(std::memory_order_relaxed));
+    for (Slot& s : cluster.slots) {
+        TransEntry e = unpack(0, s.body.load(std::memory_order_relaxed));
+        if (s.key.load(std::memory_order_relaxed) == key) {
+            // Same position: overwrite in place, keeping a known move when
+            // the new result has none.
+            Move kept = move != MoveNone ? move : e.move();
+            s.body.store(pack(pack_entry_data(kept, bound, g), value, depth), std::memory_order_relaxed);
+            return;
+        }
+        // An entry of an older search is always preferred for replacement;
+        // within the same class the shallowest goes, ties keep the earlier.
+        bool candidate_current = best.generation() == g;
+        bool e_current = e.generation() == g;
+        bool replace = candidate_current ? (!e_current || e.depth < best.depth) : (!e_current && e.depth < best.depth);
+        if (replace) {
+            candidate = &s;
+            best = e;
+        }
+    }
+    candidate->key.store(key, std::memory_order_relaxed);
+    candidate->body.store(pack(pack_entry_data(move, bound, g), value, depth), std::memory_order_relaxed);
+    writes_.store(writes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+int TransTable::fill_permille() const {
+    double n = 4.0 * double(clusters_);
+    if (n <= 1)
+        return 0;
+    double w = writes_.load(std::memory_order_relaxed);
+    return int(1000.0 * (1.0 - std::exp(w * std::log(1.0 - 1.0 / n))));
+}

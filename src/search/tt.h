@@ -1,0 +1,90 @@
+// The transposition table: what the search has learnt about positions it has
+// seen (best move, a bound on the score, the depth it came from), shared by
+// every search thread without locks.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/types.h"
+
+enum Bound : int { BoundNone = 0, BoundUpper = 1, BoundLower = 2, BoundExact = 3 };
+
+// A score whose absolute value is at least this far from 0 is a mate score.
+constexpr Value ValueMateBound = ValueMate - 100; // 29900
+
+// One stored search result, as handed to and from the table.
+struct TransEntry {
+    uint64_t key = 0;  // the full board_key, e.g. 0x463b96181691fc9c
+    uint32_t data = 0; // bits 0-18 move, 20-21 bound, 23-30 generation
+    int16_t value = 0; // ply-independent score (score_to_stored), e.g. 29998 for a mate
+    int16_t depth = 0; // remaining depth in half plies, e.g. 12 for six plies
+
+    Move move() const { return Move(data & 0x7FFFF); }
+    int bound() const { return int((data >> 20) & 3); }
+    int generation() const { return int((data >> 23) & 0xFF); }
+};
+
+constexpr uint32_t pack_entry_data(Move move, int bound, int generation) {
+    return (move & 0x7FFFF) | (uint32_t(bound) << 20) | (uint32_t(generation & 0xFF) << 23);
+}
+
+class TransTable {
+public:
+    TransTable() = default;
+    ~TransTable();
+    TransTable(const TransTable&) = delete;
+    TransTable& operator=(const TransTable&) = delete;
+
+    // Sizes the table for the given megabytes; an unchanged size keeps the
+    // entries. Allocation failure ends the process with exit code 1.
+    void resize(int megabytes);
+    void clear();
+    // A new search: older entries become the first to be replaced.
+    void begin_search();
+    // The entry stored for key, if any (a snapshot; the table may change).
+    bool lookup(HashKey key, TransEntry& entry) const;
+    // value must already be in stored form (score_to_stored).
+    void save(HashKey key, Value value, int bound, int depth, Move move);
+    // Estimated share of used entries in permille.
+    int fill_permille() const;
+
+    uint32_t cluster_count() const { return clusters_; }
+    int generation() const { return generation_; }
+    int writes() const { return writes_.load(std::memory_order_relaxed); }
+
+    // Cluster count for a size in megabytes (a power of two; 512 below 64 KB).
+    static uint32_t clusters_for(int64_t megabytes);
+
+private:
+    // Storage of one entry: two words written and read whole. Threads race
+    // on them by design; a torn entry can only cost a wrong move suggestion,
+    // and moves from the table are validated before they are played.
+    struct Slot {
+        std::atomic<uint64_t> key;
+        std::atomic<uint64_t> body; // data | value << 32 | depth << 48
+    };
+    struct alignas(64) Cluster {
+        Slot slots[4];
+    };
+    static_assert(sizeof(Cluster) == 64, "a cluster is one cache line");
+
+    static TransEntry unpack(uint64_t key, uint64_t body);
+    static uint64_t pack(uint32_t data, Value value, int depth);
+
+    uint32_t clusters_ = 0;
+    Cluster* table_ = nullptr;
+    void* allocation_ = nullptr;
+    uint8_t generation_ = 0;
+    std::atomic<int32_t> writes_{0};
+};
+
+extern TransTable trans_table;
+
+// Mate scores between distance from the root and distance from this node.
+constexpr Value score_to_stored(Value v, int ply) {
+    return v >= ValueMateBound ? v + ply : v <= -ValueMateBound ? v - ply : v;
+}
+constexpr Value score_from_stored(Value v, int ply) {
+    return v >= ValueMateBound ? v - ply : v <= -ValueMateBound ? v + ply : v;
+}

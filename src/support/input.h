@@ -1,0 +1,20 @@
+// The one reader of standard input. The command loop and the search's polls
+// both read through it, so a line that has already arrived is never hidden
+// in a buffer the other reader cannot see.
+#pragma once
+
+#include <string>
+
+// Reads the next line from standard input, blocking until one is complete.
+// The line feed and a carriage return before it are dropped. False at the
+// end of input (a last line without a line feed is still returned first).
+bool read_input_line(std::string& line);
+
+// Non-zero when read_input_line would not block: a whole line is buffered,
+// or standard input has ended (so the reader sees the end and treats it as
+// "quit"). Never blocks; works for pipes, files and terminals.
+int input_waiting();
+
+// Reads from another descriptor instead of standard input and forgets any
+// buffered text (used by tests).
+void set_input_descriptor(int fd);
