@@ -20,6 +20,37 @@ Bitboard step_attacks[16][64];
 Bitboard rook_relevant[64];
 Bitboard bishop_relevant[64];
 
+// 32 minus the number of relevant squares: 12, 11 and 10 for rooks on the
+// corners, the other edge squares and the inner squares.
+const uint8_t rook_shift[64] = {
+    20, 21, 21, 21, 21, 21, 21, 20,
+    21, 22, 22, 22, 22, 22, 22, 21,
+    21, 22, 22, 22, 22, 22, 22, 21,
+    21, 22, 22, 22, 22, 22, 22, 21,
+    21, 22, 22, 22, 22, 22, 22, 21,
+    21, 22, 22, 22, 22, 22, 22, 21,
+    21, 22, 22, 22, 22, 22, 22, 21,
+    20, 21, 21, 21, 21, 21, 21, 20,
+};
+
+// 6 relevant squares on the corners, 9 in the centre, 7 on the ring around
+// it and 5 everywhere else.
+const uint8_t bishop_shift[64] = {
+    26, 27, 27, 27, 27, 27, 27, 26,
+    27, 27, 27, 27, 27, 27, 27, 27,
+    27, 27, 25, 25, 25, 25, 27, 27,
+    27, 27, 25, 23, 23, 25, 27, 27,
+    27, 27, 25, 23, 23, 25, 27, 27,
+    27, 27, 25, 25, 25, 25, 27, 27,
+    27, 27, 27, 27, 27, 27, 27, 27,
+    26, 27, 27, 27, 27, 27, 27, 26,
+};
+
+uint32_t rook_base[64];
+uint32_t bishop_base[64];
+Bitboard rook_table[RookTableSize];
+Bitboard bishop_table[BishopTableSize];
+
 Bitboard rook_reach[64];
 Bitboard bishop_reach[64];
 Bitboard queen_reach[64];
@@ -174,15 +205,36 @@ void init_between() {
         }
 }
 
-void init_sliders(Bitboard (&relevant)[64], const Step (&steps)[4]) {
-    for (Square s = 0; s < 64; s++)
+// Fills a slider's attack table: for every square, every subset of its
+// relevant squares is stored at the slot its occupancy hashes to.
+void init_slider_table(const Step (&steps)[4], Bitboard (&relevant)[64], const SliderMultiplier (&multiplier)[64],
+                       const uint8_t (&shift)[64], uint32_t (&base)[64], Bitboard* table) {
+    uint32_t total = 0;
+    for (Square s = 0; s < 64; s++) {
+        base[s] = total;
         relevant[s] = relevant_squares(s, steps);
+        uint32_t n = uint32_t(1) << (32 - shift[s]);
+        Square squares[12];
+        int count = 0;
+        for (Bitboard mask = relevant[s]; mask;)
+            squares[count++] = pop_first_square(mask);
+        for (uint32_t k = 0; k < n; k++) {
+            Bitboard occupancy = 0;
+            for (int j = 0; j < count; j++)
+                if (k & (uint32_t(1) << j))
+                    occupancy |= square_bit[squares[j]];
+            table[total + slider_index(occupancy, relevant[s], multiplier[s], shift[s])] =
+                walk_attacks(s, occupancy, steps);
+        }
+        total += n;
+    }
 }
 
+// The empty board hashes to slot 0 of each square's block.
 void init_reach() {
     for (Square s = 0; s < 64; s++) {
-        rook_reach[s] = rook_attacks(s, 0);
-        bishop_reach[s] = bishop_attacks(s, 0);
+        rook_reach[s] = rook_table[rook_base[s]];
+        bishop_reach[s] = bishop_table[bishop_base[s]];
         queen_reach[s] = rook_reach[s] | bishop_reach[s];
     }
 }
@@ -220,46 +272,11 @@ void init_bitboards() {
     init_rays();
     init_step_attacks();
     init_between();
-    init_sliders(rook_relevant, rook_steps);
-    init_sliders(bishop_relevant, bishop_steps);
+    init_slider_table(rook_steps, rook_relevant, rook_multiplier, rook_shift, rook_base, rook_table);
+    init_slider_table(bishop_steps, bishop_relevant, bishop_multiplier, bishop_shift, bishop_base, bishop_table);
     init_reach();
-}
-
-Square first_square(Bitboard b) {
-    // b ^ (b - 1) sets every bit up to the lowest one; folding the halves
-    // keeps that pattern unique within 32 bits for the multiply-and-look-up.
-    Bitboard x = b ^ (b - 1);
-    uint32_t folded = uint32_t(x) ^ uint32_t(x >> 32);
-    return bitscan_table[(folded * 0x783A9B23u) >> 26];
-}
-
-namespace {
-
-// First two steps of the parallel count: 2-bit then 4-bit field sums.
-inline uint32_t nibble_counts(uint32_t h) {
-    h = h - ((h >> 1) & 0x55555555u);
-    return (h & 0x33333333u) + ((h >> 2) & 0x33333333u);
-}
-
-} // namespace
-
-int count_squares(Bitboard b) {
-    uint32_t lo = nibble_counts(uint32_t(b));
-    uint32_t hi = nibble_counts(uint32_t(b >> 32));
-    lo = (lo + (lo >> 4)) & 0x0F0F0F0Fu;
-    hi = (hi + (hi >> 4)) & 0x0F0F0F0Fu;
-    return int(((lo + hi) * 0x01010101u) >> 24);
-}
-
-int count_squares_small(Bitboard b) {
-    uint32_t sum = nibble_counts(uint32_t(b)) + nibble_counts(uint32_t(b >> 32));
-    return int((sum * 0x11111111u) >> 28);
 }
 
 Bitboard slow_rook_attacks(Square s, Bitboard occupancy) { return walk_attacks(s, occupancy, rook_steps); }
 
 Bitboard slow_bishop_attacks(Square s, Bitboard occupancy) { return walk_attacks(s, occupancy, bishop_steps); }
-
-Bitboard rook_attacks(Square s, Bitboard occupancy) { return slow_rook_attacks(s, occupancy); }
-
-Bitboard bishop_attacks(Square s, Bitboard occupancy) { return slow_bishop_attacks(s, occupancy); }

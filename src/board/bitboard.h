@@ -42,19 +42,75 @@ extern Bitboard queen_reach[64];
 void init_line_tables();
 void init_bitboards();
 
+// Bit scan: b ^ (b - 1) sets every bit up to the lowest one; folded to 32
+// bits that pattern is still unique, and a multiply picks a table slot for it.
+extern const uint8_t bitscan_table[64];
+
 // Index of the lowest set square; b must not be empty.
-Square first_square(Bitboard b);
+inline Square first_square(Bitboard b) {
+    Bitboard x = b ^ (b - 1);
+    uint32_t folded = uint32_t(x) ^ uint32_t(x >> 32);
+    return bitscan_table[(folded * 0x783A9B23u) >> 26];
+}
 inline Square pop_first_square(Bitboard& b) {
     Square s = first_square(b);
     b &= b - 1;
     return s;
 }
-int count_squares(Bitboard b);
-// Exact only for sets of at most 15 squares.
-int count_squares_small(Bitboard b);
 
-Bitboard rook_attacks(Square s, Bitboard occupancy);
-Bitboard bishop_attacks(Square s, Bitboard occupancy);
+// Parallel bit counting on one 32-bit half: 2-bit, then 4-bit field sums.
+inline uint32_t half_nibble_counts(uint32_t h) {
+    h = h - ((h >> 1) & 0x55555555u);
+    return (h & 0x33333333u) + ((h >> 2) & 0x33333333u);
+}
+inline int count_squares(Bitboard b) {
+    uint32_t low = half_nibble_counts(uint32_t(b));
+    uint32_t high = half_nibble_counts(uint32_t(b >> 32));
+    low = (low + (low >> 4)) & 0x0F0F0F0Fu;
+    high = (high + (high >> 4)) & 0x0F0F0F0Fu;
+    return int(((low + high) * 0x01010101u) >> 24);
+}
+// Exact only for sets of at most 15 squares: the 4-bit sums are added
+// directly, so the total is taken modulo 16.
+inline int count_squares_small(Bitboard b) {
+    uint32_t sum = half_nibble_counts(uint32_t(b)) + half_nibble_counts(uint32_t(b >> 32));
+    return int((sum * 0x11111111u) >> 28);
+}
+
+// Sliding attacks: the occupancy of the relevant squares is hashed with two
+// 32-bit multiplications (one per half, so no 64-bit multiply is needed) into
+// a slot of the square's block of the attack table. The multipliers are
+// chosen so that occupancies sharing a slot always share an attack set.
+struct SliderMultiplier {
+    uint32_t low;  // for the squares a1..h4
+    uint32_t high; // for the squares a5..h8
+};
+extern const SliderMultiplier rook_multiplier[64];
+extern const SliderMultiplier bishop_multiplier[64];
+// 32 minus the number of relevant squares: the slot index keeps the top bits.
+extern const uint8_t rook_shift[64];
+extern const uint8_t bishop_shift[64];
+// First slot of each square's block in the attack table.
+extern uint32_t rook_base[64];
+extern uint32_t bishop_base[64];
+constexpr int RookTableSize = 102400;
+constexpr int BishopTableSize = 5248;
+extern Bitboard rook_table[RookTableSize];
+extern Bitboard bishop_table[BishopTableSize];
+
+inline uint32_t slider_index(Bitboard occupancy, Bitboard relevant, SliderMultiplier multiplier, int shift) {
+    uint32_t low = uint32_t(occupancy) & uint32_t(relevant);
+    uint32_t high = uint32_t(occupancy >> 32) & uint32_t(relevant >> 32);
+    return ((low * multiplier.low) ^ (high * multiplier.high)) >> shift;
+}
+
+inline Bitboard rook_attacks(Square s, Bitboard occupancy) {
+    return rook_table[rook_base[s] + slider_index(occupancy, rook_relevant[s], rook_multiplier[s], rook_shift[s])];
+}
+inline Bitboard bishop_attacks(Square s, Bitboard occupancy) {
+    return bishop_table[bishop_base[s] +
+                        slider_index(occupancy, bishop_relevant[s], bishop_multiplier[s], bishop_shift[s])];
+}
 inline Bitboard queen_attacks(Square s, Bitboard occupancy) {
     return rook_attacks(s, occupancy) | bishop_attacks(s, occupancy);
 }

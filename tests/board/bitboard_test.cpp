@@ -166,13 +166,69 @@ TEST_F(BitboardTest, RelevantSquares) {
     EXPECT_EQ(count_squares(bishop_relevant[sq("b1")]), 5);
 }
 
-TEST_F(BitboardTest, LookupsMatchTheRayWalkOnRandomBoards) {
+TEST_F(BitboardTest, EveryOccupancyOfEverySquareMapsToItsAttackSet) {
+    // All subsets of each relevant mask, with random pieces on the squares
+    // outside it, which must not change the result.
     TestRandom random;
-    for (int i = 0; i < 20000; i++) {
-        Square s = Square(random.next() & 63);
-        Bitboard occupancy = random.next() & random.next();
-        EXPECT_EQ(rook_attacks(s, occupancy), slow_rook_attacks(s, occupancy));
-        EXPECT_EQ(bishop_attacks(s, occupancy), slow_bishop_attacks(s, occupancy));
+    for (Square s = 0; s < 64; s++) {
+        struct Slider {
+            Bitboard relevant;
+            Bitboard (*fast)(Square, Bitboard);
+            Bitboard (*slow)(Square, Bitboard);
+        };
+        const Slider sliders[] = {{rook_relevant[s], rook_attacks, slow_rook_attacks},
+                                  {bishop_relevant[s], bishop_attacks, slow_bishop_attacks}};
+        for (const Slider& slider : sliders) {
+            Bitboard subset = 0;
+            do {
+                Bitboard occupancy = subset | (random.next() & ~slider.relevant);
+                ASSERT_EQ(slider.fast(s, occupancy), slider.slow(s, subset)) << "square " << s << " subset " << subset;
+                subset = (subset - slider.relevant) & slider.relevant;
+            } while (subset != 0);
+        }
+    }
+}
+
+TEST_F(BitboardTest, AttackTableLayout) {
+    uint32_t rook_total = 0;
+    uint32_t bishop_total = 0;
+    for (Square s = 0; s < 64; s++) {
+        EXPECT_EQ(rook_shift[s], 32 - count_squares(rook_relevant[s]));
+        EXPECT_EQ(bishop_shift[s], 32 - count_squares(bishop_relevant[s]));
+        EXPECT_EQ(rook_base[s], rook_total);
+        EXPECT_EQ(bishop_base[s], bishop_total);
+        rook_total += uint32_t(1) << (32 - rook_shift[s]);
+        bishop_total += uint32_t(1) << (32 - bishop_shift[s]);
+    }
+    EXPECT_EQ(rook_total, uint32_t(RookTableSize));
+    EXPECT_EQ(bishop_total, uint32_t(BishopTableSize));
+    EXPECT_EQ(rook_shift[sq("a1")], 20);
+    EXPECT_EQ(rook_shift[sq("h1")], 20);
+    EXPECT_EQ(rook_shift[sq("h5")], 21);
+    EXPECT_EQ(rook_shift[sq("b2")], 22);
+    EXPECT_EQ(bishop_shift[sq("h8")], 26);
+    EXPECT_EQ(bishop_shift[sq("e5")], 23);
+    EXPECT_EQ(bishop_shift[sq("f3")], 25);
+    EXPECT_EQ(bishop_shift[sq("g7")], 27);
+}
+
+TEST_F(BitboardTest, LongStandingMultipliersAreKept) {
+    struct Row {
+        const SliderMultiplier* table;
+        const char* square;
+        uint32_t low;
+        uint32_t high;
+    };
+    const Row rows[] = {
+        {rook_multiplier, "a1", 0xC88002C0u, 0xD7445CDEu},   {rook_multiplier, "b1", 0xF2001722u, 0xD0A505C1u},
+        {rook_multiplier, "c1", 0x96002182u, 0xE065D1C8u},   {rook_multiplier, "d1", 0x5A000892u, 0x9A8C41E7u},
+        {rook_multiplier, "h8", 0x35370479u, 0x5AC08A47u},   {bishop_multiplier, "a1", 0xC6A22981u, 0x54142844u},
+        {bishop_multiplier, "b1", 0xEA25C19Eu, 0x710358A6u}, {bishop_multiplier, "c1", 0x63A4A8DCu, 0x704F746Du},
+        {bishop_multiplier, "d1", 0x80F838C5u, 0xBFED1A0Bu}, {bishop_multiplier, "h8", 0xA4BEBBDCu, 0xDC01F6DCu},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.table[sq(row.square)].low, row.low) << row.square;
+        EXPECT_EQ(row.table[sq(row.square)].high, row.high) << row.square;
     }
 }
 
