@@ -13,7 +13,7 @@ build:
 	cmake --build build/release -j $(JOBS) --target tessaran
 
 # The whole suite: Release, then the unit tests again under the sanitizers.
-test: test-release test-asan
+test: test-release test-asan test-tsan
 
 test-release:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSARAN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -24,6 +24,12 @@ test-asan:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Asan -DTESSARAN_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -LE slow
+
+# The multi-threaded tests (suites named Thread...) under the thread sanitizer.
+test-tsan:
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Tsan -DTESSARAN_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build/tsan -j $(JOBS) --target tessaran search_tests
+	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^Thread' -LE slow
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "board/bitboard.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
 #include "support/clock.h"
@@ -32,7 +33,8 @@ void initialise_engine() {
     trans_table.resize(32);
     // 9. Material and pawn caches of thread 0: hook for the evaluation.
     // 10. KPK bitbase: hook for the evaluation.
-    // 11. Worker threads, which start idle: hook for the parallel search.
+    // 11. Worker threads, which start and block until a search wakes them.
+    start_threads();
 }
 
 void discard_start_randomness() {
@@ -45,7 +47,9 @@ void discard_start_randomness() {
 }
 
 void shutdown_engine(int exit_code) {
-    // Book, worker threads and caches are closed here by their subsystems.
+    // Book and caches are closed here by their subsystems.
+    // The workers are joined before exit: a running thread at exit is fatal.
+    stop_threads();
     std::fflush(stdout);
     std::exit(exit_code);
 }

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "bench") {
         if (argc != 4) {
             write_line("Usage: tessaran bench <hash> <threads>");
-            return 0;
+            shutdown_engine(0);
         }
         shutdown_engine(run_benchmark(argv[2], argv[3]));
     }

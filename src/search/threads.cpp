@@ -1,0 +1,91 @@
+#include "search/threads.h"
+
+#include <thread>
+
+#include "support/threads.h"
+
+ThreadState thread_states[MaxThreads];
+std::atomic<int> active_threads{1};
+std::atomic<bool> search_idle{true};
+
+namespace {
+
+std::atomic<bool> all_exit{false};
+AutoResetEvent wake_events[MaxThreads];
+// The worker threads; should the process end without stop_threads (a tool
+// returning from main), they are still joined rather than left running, which
+// would abort the process.
+struct WorkerPool {
+    std::thread threads[MaxThreads];
+    ~WorkerPool() { stop_threads(); }
+};
+WorkerPool pool;
+
+// Blocks a worker while there is nothing it may do: between searches, or
+// while the search runs on fewer threads than its index.
+void sleep_while_unwanted(int t) {
+    ThreadState& self = thread_states[t];
+    while ((search_idle.load() || t >= active_threads.load()) && !all_exit.load()) {
+        self.sleeping = true;
+        wake_events[t].wait();
+        self.sleeping = false;
+    }
+}
+
+} // namespace
+
+void thread_loop(int t, SplitNode* wait_node) {
+    ThreadState& self = thread_states[t];
+    self.running = true;
+    for (;;) {
+        if (!wait_node) {
+            if (all_exit.load()) {
+                self.running = false;
+                return;
+            }
+            sleep_while_unwanted(t);
+        }
+        if (self.has_work.load(std::memory_order_acquire)) {
+            self.has_work = false;
+            self.idle = true;
+        } else
+            spin_pause();
+    }
+}
+
+void start_threads() {
+    all_exit = false;
+    thread_states[0].idle = false;
+    for (int t = 1; t < MaxThreads; t++) {
+        ThreadState& s = thread_states[t];
+        s.split_node = nullptr;
+        s.stop = false;
+        s.has_work = false;
+        s.idle = true;
+        s.running = false;
+        pool.threads[t] = std::thread(thread_loop, t, nullptr);
+        // One at a time: each thread is known to be in its loop before the next starts.
+        while (!s.running.load())
+            spin_pause();
+    }
+}
+
+void wake_threads() {
+    for (int t = 1; t < active_threads.load(); t++) {
+        thread_states[t].idle = true;
+        thread_states[t].has_work = false;
+    }
+    for (int t = 1; t < MaxThreads; t++)
+        wake_events[t].signal();
+}
+
+void stop_threads() {
+    all_exit = true;
+    for (int t = 1; t < MaxThreads; t++) {
+        thread_states[t].stop = true;
+        wake_events[t].signal();
+    }
+    for (int t = 1; t < MaxThreads; t++)
+        if (pool.threads[t].joinable())
+            pool.threads[t].join();
+}

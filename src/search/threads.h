@@ -1,0 +1,38 @@
+// The worker threads of the parallel search. Threads 1 to 7 are created once
+// at start-up; between searches each blocks on its own event, during a search
+// it spins until a split node gives it work. Thread 0 is the main thread.
+#pragma once
+
+#include <atomic>
+
+constexpr int MaxThreads = 8;
+
+struct SplitNode;
+
+// The split and life-cycle state of one search thread. The flags are read by
+// other threads without a lock, so they are atomics; split_node, idle,
+// has_work and stop change under the split lock.
+struct ThreadState {
+    std::atomic<SplitNode*> split_node{nullptr}; // node the thread works at, or none
+    std::atomic<bool> stop{false};               // abandon the current work
+    std::atomic<bool> running{false};            // the thread's loop has started and not ended
+    std::atomic<bool> idle{true};                // no work: may be attached to a split
+    std::atomic<bool> has_work{false};           // attached to split_node, should start on it
+    std::atomic<bool> sleeping{false};           // blocked on its event between searches
+};
+
+extern ThreadState thread_states[MaxThreads];
+// How many threads take part in the search (the "Threads" option, 1 to 8).
+extern std::atomic<int> active_threads;
+// True between searches: the workers then block instead of spinning.
+extern std::atomic<bool> search_idle;
+
+// Creates threads 1 to 7; each starts and blocks. Callable again after stop_threads.
+void start_threads();
+// At the start of a search: marks the active workers idle and wakes them all.
+void wake_threads();
+// Before the process ends: every worker leaves its loop and is joined.
+void stop_threads();
+// The body of every worker (wait_node none) and the helping loop of a master,
+// which ends when wait_node has no workers left.
+void thread_loop(int thread, SplitNode* wait_node);
