@@ -1,5 +1,7 @@
 #include "book/polyglot_key.h"
 
+#include "board/board.h"
+
 namespace {
 
 // Polyglot numbers its pieces black pawn 0, white pawn 1, ... white king 11.
@@ -45,4 +47,8 @@ HashKey polyglot_key(const Piece placement[64], Color side_to_move, int castling
     if (side_to_move == White)
         key ^= polyglot_random[PolyglotTurnOffset];
     return key;
+}
+
+HashKey book_key(const Board& board) {
+    return polyglot_key(board.placement, board.side_to_move, board.castling_rights, board.en_passant_square);
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "board/bitboard.h"
+#include "book/book_file.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
@@ -47,7 +48,10 @@ void discard_start_randomness() {
 }
 
 void shutdown_engine(int exit_code) {
-    // Book and caches are closed here by their subsystems.
+    // The book first; a failure to close it shows in the exit code.
+    if (!close_book())
+        exit_code = 1;
+    // Caches are freed here by their subsystem.
     // The workers are joined before exit: a running thread at exit is fatal.
     stop_threads();
     std::fflush(stdout);

@@ -1,0 +1,78 @@
+#include "book/book.h"
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "book/book_file.h"
+#include "book/polyglot_key.h"
+#include "shell/options.h"
+#include "support/output.h"
+#include "support/random.h"
+
+namespace {
+
+// The engine's Move for a stored move, matched against the legal moves so
+// that castling (stored as the king taking its own rook, like the engine's
+// own encoding) and en passant get their flags. A stored promotion piece
+// (1 knight .. 4 queen) must match the legal move's.
+Move legal_move_for(const Board& board, uint16_t stored) {
+    MoveEntry moves[MaxMoves];
+    int count = generate_legal(board, moves);
+    PieceType promoted = (stored >> 12) & 7 ? PieceType(((stored >> 12) & 7) + 1) : NoPieceType;
+    for (int i = 0; i < count; i++) {
+        Move m = moves[i].move;
+        if ((m & 0xFFF) == (stored & 0xFFFu) && promotion(m) == promoted)
+            return m;
+    }
+    return MoveNone;
+}
+
+} // namespace
+
+Move pick_book_move(const Board& board) {
+    if (!opening_book.file || opening_book.record_count <= 0)
+        return MoveNone;
+    uint64_t key = book_key(board);
+    int64_t i = find_first_record(key);
+    // Each record is kept with probability weight / running sum, which gives
+    // it weight / total overall with one draw per record. A record of weight
+    // 0 is never chosen and draws nothing; the sum is 64-bit so that it can
+    // never wrap round to 0.
+    uint16_t chosen = 0;
+    uint64_t sum = 0;
+    BookRecord record;
+    for (; i < opening_book.record_count; i++) {
+        if (!read_record(i, record))
+            return MoveNone;
+        if (record.key != key)
+            break;
+        if (record.weight == 0)
+            continue;
+        sum += record.weight;
+        if (random_u32() % sum < record.weight)
+            chosen = record.move;
+    }
+    if (chosen == 0)
+        return MoveNone;
+    return legal_move_for(board, chosen);
+}
+
+bool answer_from_book(const Board& board, bool infinite, bool ponder, bool restricted) {
+    if (infinite || ponder || restricted || !option_bool("OwnBook"))
+        return false;
+    // The name reads as empty while the book is closed or empty, so a missing
+    // file is tried again at every "go".
+    std::string name = option_text("Book File");
+    if (book_file_name() != name) {
+        close_book();
+        open_book(name);
+    }
+    Move m = pick_book_move(board);
+    if (m == MoveNone)
+        return false;
+    // The search has not yet copied the option into the notation flag; the
+    // castling text must follow the current setting all the same.
+    chess960_mode = option_bool("UCI_Chess960");
+    write_line("bestmove " + move_text(m));
+    return true;
+}
