@@ -1,0 +1,354 @@
+#include "eval/evaluate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/bitboard.h"
+#include "board/board.h"
+#include "eval/caches.h"
+#include "eval/eval_terms.h"
+#include "eval/weights.h"
+
+namespace {
+
+constexpr int KnightMobility[9] = {-30, -20, -10, 0, 10, 20, 25, 30, 30};
+constexpr int BishopMobility[14] = {-30, -15, 0, 15, 30, 45, 58, 66, 72, 76, 78, 80, 81, 82};
+constexpr int RookMobilityMg[15] = {-18, -12, -6, 0, 6, 12, 16, 21, 24, 27, 28, 29, 30, 31, 32};
+constexpr int RookMobilityEg[15] = {-30, -18, -6, 6, 18, 30, 42, 54, 66, 74, 78, 80, 81, 82, 83};
+constexpr int QueenMobilityMg[28] = {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 13, 14,
+                                     15,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr int QueenMobilityEg[28] = {-20, -15, -10, -5, 0, 5, 10, 15, 19, 23, 27, 29, 30, 30,
+                                     30,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+
+// By relative square; only ranks 3 to 6 can hold an outpost.
+constexpr int KnightOutpost[64] = {
+    0, 0,  0,  0,  0,  0,  0,  0, //
+    0, 0,  0,  0,  0,  0,  0,  0, //
+    0, 0,  5,  10, 10, 5,  0,  0, //
+    0, 5,  20, 30, 30, 20, 5,  0, //
+    0, 10, 30, 40, 40, 30, 10, 0, //
+    0, 5,  20, 20, 20, 20, 5,  0, //
+    0, 0,  0,  0,  0,  0,  0,  0, //
+    0, 0,  0,  0,  0,  0,  0,  0,
+};
+constexpr int BishopOutpost[64] = {
+    0, 0,  0,  0,  0,  0,  0,  0, //
+    0, 0,  0,  0,  0,  0,  0,  0, //
+    0, 0,  5,  5,  5,  5,  0,  0, //
+    0, 5,  10, 10, 10, 10, 5,  0, //
+    0, 10, 20, 20, 20, 20, 10, 0, //
+    0, 5,  8,  8,  8,  8,  5,  0, //
+    0, 0,  0,  0,  0,  0,  0,  0, //
+    0, 0,  0,  0,  0,  0,  0,  0,
+};
+
+constexpr int Sign[2] = {1, -1};
+constexpr int RingWeight[7] = {0, 0, 2, 2, 3, 5, 0};
+
+// Squares of a1's colour (square_color 0).
+constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ull;
+
+inline Bitboard pawn_attack_set(Color c, Bitboard pawns) {
+    constexpr Bitboard NotFileA = ~FileABits, NotFileH = ~(FileABits << 7);
+    return c == White ? ((pawns & NotFileA) << 7) | ((pawns & NotFileH) << 9)
+                      : ((pawns & NotFileA) >> 9) | ((pawns & NotFileH) >> 7);
+}
+
+// Counting in the king ring, for a piece of c with attack set att.
+inline void note_king_attack(EvalContext& context, Color c, Bitboard att, int weight) {
+    if (att & context.king_ring[c]) {
+        context.ring_attacker_count[c]++;
+        context.ring_attacker_weight[c] += weight;
+        context.near_king_hits[c] += count_squares(att & context.attacks[c ^ 1][King]);
+    }
+}
+
+void add_outpost(const Board& board, EvalContext& context, Color c, Square s, const int* table) {
+    Color e = c ^ 1;
+    if (pieces(board, e, Pawn) & side_span[c][s])
+        return; // an enemy pawn can still chase the piece away
+    int base = table[relative_square(c, s)];
+    int bonus = base;
+    if (base && (pieces(board, c, Pawn) & step_attacks[make_piece(e, Pawn)][s])) {
+        bonus = base + base / 2;
+        Bitboard same_colour = (DarkSquares & square_bit[s]) ? DarkSquares : ~DarkSquares;
+        if (!((pieces(board, e, Knight) | pieces(board, e, Bishop)) & same_colour))
+            bonus += base; // nothing can ever exchange it off
+    }
+    context.mg += Sign[c] * bonus;
+    context.eg += Sign[c] * bonus;
+}
+
+void evaluate_rook_files(const Board& board, EvalContext& context, Color c, Square s) {
+    const PawnEntry& pawns = *context.pawn_entry;
+    File f = file_of(s);
+    if (pawns.half_open_files[c] & (1 << f)) {
+        int bonus = (pawns.half_open_files[c ^ 1] & (1 << f)) ? 40 : 20;
+        context.mg += Sign[c] * bonus;
+        context.eg += Sign[c] * bonus;
+    }
+    if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[c ^ 1]) == 7) {
+        context.mg += Sign[c] * 50;
+        context.eg += Sign[c] * 100;
+    }
+}
+
+// A rook shut in by its own king, with pawns on every file beyond the king.
+void evaluate_trapped_rook(const Board& board, EvalContext& context, Color c, Square s, int mobility) {
+    const PawnEntry& pawns = *context.pawn_entry;
+    File f = file_of(s);
+    if (mobility > 6 || (pawns.half_open_files[c] & (1 << f)))
+        return;
+    Square k = board.king_squares[c];
+    File kf = file_of(k);
+    bool king_side = kf >= 4;
+    if (king_side ? f <= kf : f >= kf)
+        return;
+    if (relative_rank(c, k) != 0 && rank_of(k) != rank_of(s))
+        return;
+    int beyond = king_side ? (0xFF << (kf + 1)) & 0xFF : (1 << kf) - 1;
+    if (pawns.half_open_files[c] & beyond)
+        return;
+    int penalty = 180 - 16 * mobility;
+    if (board.castling_rights & (c == White ? 5 : 10))
+        penalty /= 2;
+    context.mg -= Sign[c] * penalty;
+}
+
+// A bishop on a7 or h7 cut off by a pawn on b6 or g6.
+void evaluate_trapped_bishops(const Board& board, EvalContext& context, Color c) {
+    Color e = c ^ 1;
+    for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
+        Square s = board.piece_lists[c][Bishop][i];
+        Square relative = relative_square(c, s);
+        if (relative != 48 && relative != 55)
+            continue;
+        Square x = relative_square(c, relative == 48 ? 41 : 46);
+        Square y = relative_square(c, relative == 48 ? 57 : 62);
+        if ((pieces(board, e, Pawn) & square_bit[x]) && board.exchange_value(s, x) < 0 &&
+            board.exchange_value(s, y) < 0) {
+            context.mg -= Sign[c] * 300;
+            context.eg -= Sign[c] * 300;
+        }
+    }
+}
+
+// Chess960: a bishop in the corner behind its own pawn.
+void evaluate_corner_bishops(const Board& board, EvalContext& context, Color c) {
+    for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
+        Square s = board.piece_lists[c][Bishop][i];
+        Square relative = relative_square(c, s);
+        if (relative != 0 && relative != 7)
+            continue;
+        bool a_side = relative == 0;
+        Square p = relative_square(c, a_side ? 9 : 14);
+        Square q = relative_square(c, a_side ? 17 : 22);
+        Square t = relative_square(c, a_side ? 18 : 21);
+        Bitboard own_pawns = pieces(board, c, Pawn);
+        if (!(own_pawns & square_bit[p]))
+            continue;
+        int penalty = (board.kind_sets[0] & square_bit[q]) ? 200 : (own_pawns & square_bit[t]) ? 100 : 50;
+        context.mg -= Sign[c] * penalty;
+        context.eg -= Sign[c] * penalty;
+    }
+}
+
+void evaluate_pieces(const Board& board, EvalContext& context, Color c) {
+    Color e = c ^ 1;
+    Bitboard occupancy = board.kind_sets[0];
+    Bitboard not_own = ~board.color_sets[c];
+    Bitboard own_queens = pieces(board, c, Queen);
+    Bitboard own_rooks_queens = pieces(board, c, Rook) | own_queens;
+    Bitboard* attacks = context.attacks[c];
+
+    for (int i = 0; i < board.piece_count[c][Knight]; i++) {
+        Square s = board.piece_lists[c][Knight][i];
+        Bitboard att = step_attacks[make_piece(c, Knight)][s];
+        attacks[Knight] |= att;
+        note_king_attack(context, c, att, RingWeight[Knight]);
+        int n = count_squares(att & not_own);
+        context.mobility_mg += Sign[c] * KnightMobility[n];
+        context.mobility_eg += Sign[c] * KnightMobility[n];
+        add_outpost(board, context, c, s, KnightOutpost);
+    }
+    for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
+        Square s = board.piece_lists[c][Bishop][i];
+        // The bishop sees through its own queen.
+        Bitboard att = bishop_attacks(s, occupancy & ~own_queens);
+        attacks[Bishop] |= att;
+        note_king_attack(context, c, att, RingWeight[Bishop]);
+        int n = count_squares(att & not_own);
+        context.mobility_mg += Sign[c] * BishopMobility[n];
+        context.mobility_eg += Sign[c] * BishopMobility[n];
+        add_outpost(board, context, c, s, BishopOutpost);
+    }
+    for (int i = 0; i < board.piece_count[c][Rook]; i++) {
+        Square s = board.piece_lists[c][Rook][i];
+        evaluate_rook_files(board, context, c, s);
+        // The rook sees through its own rooks and queens.
+        Bitboard att = rook_attacks(s, occupancy & ~own_rooks_queens);
+        attacks[Rook] |= att;
+        note_king_attack(context, c, att, RingWeight[Rook]);
+        int n = count_squares(att & not_own);
+        context.mobility_mg += Sign[c] * RookMobilityMg[n];
+        context.mobility_eg += Sign[c] * RookMobilityEg[n];
+        evaluate_trapped_rook(board, context, c, s, n);
+    }
+    for (int i = 0; i < board.piece_count[c][Queen]; i++) {
+        Square s = board.piece_lists[c][Queen][i];
+        if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[e]) == 7) {
+            context.mg += Sign[c] * 25;
+            context.eg += Sign[c] * 50;
+        }
+        Bitboard att = queen_attacks(s, occupancy);
+        attacks[Queen] |= att;
+        note_king_attack(context, c, att, RingWeight[Queen]);
+        int n = count_squares(att & not_own);
+        context.mobility_mg += Sign[c] * QueenMobilityMg[n];
+        context.mobility_eg += Sign[c] * QueenMobilityEg[n];
+    }
+    evaluate_trapped_bishops(board, context, c);
+    if (chess960_mode)
+        evaluate_corner_bishops(board, context, c);
+    attacks[AttackAll] =
+        attacks[Pawn] | attacks[Knight] | attacks[Bishop] | attacks[Rook] | attacks[Queen] | attacks[King];
+}
+
+void evaluate_opposite_wing_kings(const Board& board, EvalContext& context) {
+    const PawnEntry& pawns = *context.pawn_entry;
+    File white_king = file_of(board.king_squares[White]);
+    File black_king = file_of(board.king_squares[Black]);
+    if (white_king >= 4 && black_king <= 3)
+        context.mg += pawns.storm_k[White] - pawns.storm_q[Black];
+    else if (white_king <= 3 && black_king >= 4)
+        context.mg += pawns.storm_q[White] - pawns.storm_k[Black];
+}
+
+// Safe squares in the centre behind c's pawn chain, counted twice when a
+// pawn covers them from in front.
+void evaluate_space(const Board& board, EvalContext& context, Color c) {
+    Color e = c ^ 1;
+    constexpr Bitboard CentreFiles = (FileABits << 2) | (FileABits << 3) | (FileABits << 4) | (FileABits << 5);
+    Bitboard region = CentreFiles & (c == White ? rank_set[1] | rank_set[2] | rank_set[3]
+                                                : rank_set[4] | rank_set[5] | rank_set[6]);
+    Bitboard own_pawns = pieces(board, c, Pawn);
+    Bitboard safe = region & ~own_pawns & ~context.attacks[e][Pawn] &
+                    ~(context.attacks[e][AttackAll] & ~context.attacks[c][AttackAll]);
+    Bitboard behind = own_pawns;
+    behind |= c == White ? behind >> 8 : behind << 8;
+    behind |= c == White ? behind >> 16 : behind << 16;
+    int count = count_squares(safe) + count_squares(safe & behind);
+    context.mg += Sign[c] * (context.material_entry->space_weight * weight_space * count / 256);
+}
+
+// Opposite-coloured bishops are drawish; with nothing else, very much so.
+void scale_opposite_bishops(const Board& board, const EvalContext& context, int factor[2]) {
+    if (board.piece_count[White][Bishop] != 1 || board.piece_count[Black][Bishop] != 1)
+        return;
+    Square wb = board.piece_lists[White][Bishop][0];
+    Square bb = board.piece_lists[Black][Bishop][0];
+    if (square_color(wb) == square_color(bb))
+        return;
+    if (!((factor[White] == ScaleNormal && context.eg > 0) || (factor[Black] == ScaleNormal && context.eg < 0)))
+        return;
+    int scaled = 50;
+    if (board.non_pawn_sum[White] + board.non_pawn_sum[Black] == 1664)
+        scaled = count_squares(board.kind_sets[Pawn]) == 1 ? 8 : 32;
+    for (Color c = White; c <= Black; c++)
+        if (factor[c] == ScaleNormal)
+            factor[c] = scaled;
+}
+
+} // namespace
+
+int game_phase(const Board& board) {
+    int npm = board.non_pawn_sum[White] + board.non_pawn_sum[Black];
+    if (npm >= 13007)
+        return 128;
+    if (npm <= 4815)
+        return 0;
+    return (npm - 4815) * 128 / 8192;
+}
+
+Value evaluate(const Board& board, EvalContext& context, int thread) {
+    // 1. Material and placement, kept incrementally by the Board.
+    std::memset(&context, 0, sizeof context);
+    context.mg = board.psq_sum_mg;
+    context.eg = board.psq_sum_eg;
+
+    // 2. What the material alone says: imbalance and scale factors.
+    EvalCaches& caches = *eval_caches[thread];
+    const MaterialEntry& material = caches.material.probe(board);
+    context.material_entry = &material;
+    context.mg += material.imbalance_mg;
+    context.eg += material.imbalance_eg;
+    int factor[2];
+    for (Color c = White; c <= Black; c++) {
+        factor[c] = material.scale_factor[c];
+        if (material.scaling_function[c]) {
+            ScaleFactor f = material.scaling_function[c]->apply(board);
+            if (f != ScaleNone)
+                factor[c] = f;
+        }
+    }
+
+    // 3. A known endgame answers on its own.
+    if (material.evaluation_function)
+        return material.evaluation_function->apply(board);
+
+    int phase = game_phase(board);
+
+    // 4. Pawn structure, from the pawn cache.
+    const PawnEntry& pawns = caches.pawns.probe(board);
+    context.pawn_entry = &pawns;
+    context.mg += pawns.structure_mg * weight_pawn_structure_mg / 256;
+    context.eg += pawns.structure_eg * weight_pawn_structure_eg / 256;
+
+    // 5. King neighbourhoods and pawn attacks, which the piece terms read.
+    for (Color c = White; c <= Black; c++)
+        context.attacks[c][King] = step_attacks[make_piece(c, King)][board.king_squares[c]];
+    context.king_ring[White] = context.attacks[Black][King] | (context.attacks[Black][King] >> 8);
+    context.king_ring[Black] = context.attacks[White][King] | (context.attacks[White][King] << 8);
+    for (Color c = White; c <= Black; c++) {
+        context.attacks[c][Pawn] = pawn_attack_set(c, pieces(board, c, Pawn));
+        context.ring_attacker_count[c] += count_squares(context.attacks[c][Pawn] & context.attacks[c ^ 1][King]) / 2;
+    }
+
+    // 6. Pieces: mobility, outposts, files, seventh rank, trapped pieces.
+    evaluate_pieces(board, context, White);
+    evaluate_pieces(board, context, Black);
+
+    // 7. King safety, which needs every attack set of both sides.
+    evaluate_king_safety(board, context, White);
+    evaluate_king_safety(board, context, Black);
+
+    // 8. Passed pawns.
+    if (pawns.passed_pawns)
+        evaluate_passed_pawns(board, context);
+
+    // 9. Middle-game only terms: pawn storms against opposite-wing kings, space.
+    if (phase > 0) {
+        evaluate_opposite_wing_kings(board, context);
+        if (material.space_weight > 0) {
+            evaluate_space(board, context, White);
+            evaluate_space(board, context, Black);
+        }
+    }
+
+    context.mg += context.mobility_mg * weight_mobility_mg / 256;
+    context.eg += context.mobility_eg * weight_mobility_eg / 256;
+
+    // 10. Scale the endgame score by the factor of the side ahead, then blend
+    //     the two phases.
+    if (phase < 128)
+        scale_opposite_bishops(board, context, factor);
+    int eg = context.eg > 0 ? context.eg * factor[White] / 64 : context.eg * factor[Black] / 64;
+    int v = (phase * context.mg + (128 - phase) * eg) / 128;
+    v &= ~3; // a multiple of 4, rounding towards minus infinity
+
+    // 11. Side to move's view; a contact mate to play is worth nearly a mate.
+    Value r = board.side_to_move == White ? v : -v;
+    if (context.contact_mate_move[board.side_to_move] != MoveNone)
+        return 20480 - r;
+    return r;
+}

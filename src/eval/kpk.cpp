@@ -1,0 +1,171 @@
+#include "eval/kpk.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "board/bitboard.h"
+#include "board/board.h"
+
+uint8_t kpk_bitbase[KpkBitbaseBytes];
+KpkTotals kpk_totals;
+
+namespace {
+
+inline Bitboard king_steps(Square s) { return step_attacks[make_piece(White, King)][s]; }
+
+struct KpkSquares {
+    Square white_king;
+    Square black_king;
+    Square pawn;
+    Color side_to_move;
+};
+
+KpkSquares decode(int index) {
+    int pawn_index = index >> 13;
+    return {(index >> 7) & 63, (index >> 1) & 63, (pawn_index & 3) + 8 * (pawn_index / 4 + 1), index & 1};
+}
+
+int king_distance(Square a, Square b) {
+    return std::max(std::abs(file_of(a) - file_of(b)), std::abs(rank_of(a) - rank_of(b)));
+}
+
+KpkResult classify(int index) {
+    KpkSquares k = decode(index);
+    Square wk = k.white_king, bk = k.black_king, p = k.pawn;
+    Bitboard pawn_attacks = step_attacks[make_piece(White, Pawn)][p];
+    if (wk == p || wk == bk || p == bk)
+        return KpkInvalid;
+    if (k.side_to_move == White && ((king_steps(wk) | pawn_attacks) & square_bit[bk]))
+        return KpkInvalid;
+    if (k.side_to_move == Black && (king_steps(bk) & square_bit[wk]))
+        return KpkInvalid;
+    if (k.side_to_move == Black) {
+        // No pawn-only mate exists, so a king without a safe square is stalemated.
+        Bitboard safe = king_steps(bk) & ~(pawn_attacks | king_steps(wk));
+        if (!safe)
+            return KpkDraw;
+        if ((king_steps(bk) & square_bit[p]) && !(king_steps(wk) & square_bit[p]))
+            return KpkDraw; // the pawn falls
+        return KpkUnknown;
+    }
+    if (wk == 56 && p == 48 && (bk == 58 || bk == 50))
+        return KpkDraw; // White is stalemated in the corner
+    if (rank_of(p) == 6) {
+        Square queening = p + 8;
+        if (king_distance(bk, queening) > 1 || (king_steps(wk) & square_bit[queening]))
+            return KpkWinWhiteToMove;
+    }
+    return KpkUnknown;
+}
+
+KpkResult iterate_white(const std::vector<KpkResult>& codes, const KpkSquares& k) {
+    bool unknown_seen = false;
+    for (Bitboard b = king_steps(k.white_king); b;) {
+        KpkResult r = codes[size_t(kpk_index(pop_first_square(b), k.black_king, k.pawn, Black))];
+        if (r == KpkWinBlackToMove)
+            return KpkWinWhiteToMove;
+        unknown_seen |= r == KpkUnknown;
+    }
+    // Promotions are not moves here: a pawn on the seventh rank won in the
+    // initial classification or is left to the king moves.
+    if (rank_of(k.pawn) < 6) {
+        Square push = k.pawn + 8;
+        KpkResult r = codes[size_t(kpk_index(k.white_king, k.black_king, push, Black))];
+        if (r == KpkWinBlackToMove)
+            return KpkWinWhiteToMove;
+        unknown_seen |= r == KpkUnknown;
+        if (rank_of(push) == 2 && push != k.white_king && push != k.black_king) {
+            r = codes[size_t(kpk_index(k.white_king, k.black_king, push + 8, Black))];
+            if (r == KpkWinBlackToMove)
+                return KpkWinWhiteToMove;
+            unknown_seen |= r == KpkUnknown;
+        }
+    }
+    return unknown_seen ? KpkUnknown : KpkDraw;
+}
+
+KpkResult iterate_black(const std::vector<KpkResult>& codes, const KpkSquares& k) {
+    bool unknown_seen = false;
+    for (Bitboard b = king_steps(k.black_king); b;) {
+        KpkResult r = codes[size_t(kpk_index(k.white_king, pop_first_square(b), k.pawn, White))];
+        if (r == KpkDraw)
+            return KpkDraw;
+        unknown_seen |= r == KpkUnknown;
+    }
+    return unknown_seen ? KpkUnknown : KpkWinBlackToMove;
+}
+
+} // namespace
+
+void init_kpk_bitbase() {
+    std::vector<KpkResult> codes(KpkPositionCount);
+    int unknown = 0;
+    for (int i = 0; i < KpkPositionCount; i++) {
+        codes[size_t(i)] = classify(i);
+        unknown += codes[size_t(i)] == KpkUnknown;
+    }
+    // Results are written in place, so later positions of a pass already see
+    // what earlier ones decided.
+    int passes = 0;
+    for (int before = -1; before != unknown;) {
+        before = unknown;
+        passes++;
+        for (int i = 0; i < KpkPositionCount; i++) {
+            if (codes[size_t(i)] != KpkUnknown)
+                continue;
+            KpkSquares k = decode(i);
+            KpkResult r = k.side_to_move == White ? iterate_white(codes, k) : iterate_black(codes, k);
+            if (r != KpkUnknown) {
+                codes[size_t(i)] = r;
+                unknown--;
+            }
+        }
+    }
+    KpkTotals totals{};
+    totals.passes = passes;
+    for (int byte = 0; byte < KpkBitbaseBytes; byte++) {
+        uint8_t bits = 0;
+        for (int j = 0; j < 8; j++) {
+            KpkResult r = codes[size_t(8 * byte + j)];
+            if (r == KpkWinWhiteToMove || r == KpkWinBlackToMove)
+                bits |= uint8_t(1 << j);
+        }
+        kpk_bitbase[byte] = bits;
+    }
+    for (KpkResult r : codes) {
+        totals.win_white_to_move += r == KpkWinWhiteToMove;
+        totals.win_black_to_move += r == KpkWinBlackToMove;
+        totals.draws += r == KpkDraw;
+        totals.invalid += r == KpkInvalid;
+        totals.unknown += r == KpkUnknown;
+    }
+    totals.bits_set = totals.win_white_to_move + totals.win_black_to_move;
+    kpk_totals = totals;
+}
+
+bool probe_kpk(Color strong_side, Square strong_king, Square weak_king, Square pawn, Color side_to_move) {
+    Square wk = strong_king, bk = weak_king, p = pawn;
+    Color stm = side_to_move;
+    if (strong_side == Black) {
+        wk ^= 56;
+        bk ^= 56;
+        p ^= 56;
+        stm ^= 1;
+    }
+    if (file_of(p) >= 4) {
+        wk ^= 7;
+        bk ^= 7;
+        p ^= 7;
+    }
+    // A pawn on its first or last rank (only from a hand-made FEN) has no entry.
+    if (rank_of(p) == 0 || rank_of(p) == 7)
+        return false;
+    int index = kpk_index(wk, bk, p, stm);
+    return (kpk_bitbase[index / 8] >> (index % 8)) & 1;
+}
+
+bool probe_kpk(const Board& board, Color strong_side) {
+    return probe_kpk(strong_side, board.king_squares[strong_side], board.king_squares[strong_side ^ 1],
+                     board.piece_lists[strong_side][Pawn][0], board.side_to_move);
+}

@@ -1,0 +1,40 @@
+// The per-thread material cache: what follows from the piece counts alone
+// (imbalance, space weight, default scale factors, endgame knowledge),
+// computed once per material signature.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "eval/endgame.h"
+
+struct MaterialEntry {
+    HashKey key;                 // the material_signature this entry was computed for
+    int16_t imbalance_mg;        // White minus Black, e.g. +100 for White's bishop pair
+    int16_t imbalance_eg;        // always equal to imbalance_mg
+    uint8_t space_weight;        // squared number of minor pieces; 0 switches space off
+    uint8_t scale_factor[2];     // used when that colour is ahead; 64 unless drawish
+    const EndgameEvaluationFunction* evaluation_function; // replaces the whole evaluation
+    const ScalingFunction* scaling_function[2];           // asked first for that colour's factor
+};
+
+constexpr int MaterialTableSlots = 1024;
+
+class MaterialTable {
+public:
+    // Ends the process with a message when the slots cannot be allocated.
+    MaterialTable();
+    ~MaterialTable();
+    MaterialTable(const MaterialTable&) = delete;
+    MaterialTable& operator=(const MaterialTable&) = delete;
+
+    // The entry for the board's material signature, computed on a miss.
+    MaterialEntry& probe(const Board& board);
+
+private:
+    MaterialEntry* slots;
+};
+
+// The signatures of the recognised endgames; needs the signature keys.
+void init_endgame_signatures();
+void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey signature);
