@@ -19,10 +19,6 @@ namespace {
 
 inline Square first_piece(const Board& board, Color c, PieceType t) { return board.piece_lists[c][t][0]; }
 
-inline Bitboard pieces_of(const Board& board, Color c, PieceType t) {
-    return board.color_sets[c] & board.kind_sets[t];
-}
-
 inline int file_distance(Square a, Square b) { return std::abs(file_of(a) - file_of(b)); }
 
 // The board rank that is colour c's relative rank r.

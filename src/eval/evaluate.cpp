@@ -5,6 +5,7 @@
 
 #include "board/bitboard.h"
 #include "board/board.h"
+#include "board/notation.h"
 #include "eval/caches.h"
 #include "eval/eval_terms.h"
 #include "eval/weights.h"
@@ -65,14 +66,14 @@ inline void note_king_attack(EvalContext& context, Color c, Bitboard att, int we
 
 void add_outpost(const Board& board, EvalContext& context, Color c, Square s, const int* table) {
     Color e = c ^ 1;
-    if (pieces(board, e, Pawn) & side_span[c][s])
+    if (pieces_of(board, e, Pawn) & side_span[c][s])
         return; // an enemy pawn can still chase the piece away
     int base = table[relative_square(c, s)];
     int bonus = base;
-    if (base && (pieces(board, c, Pawn) & step_attacks[make_piece(e, Pawn)][s])) {
+    if (base && (pieces_of(board, c, Pawn) & step_attacks[make_piece(e, Pawn)][s])) {
         bonus = base + base / 2;
         Bitboard same_colour = (DarkSquares & square_bit[s]) ? DarkSquares : ~DarkSquares;
-        if (!((pieces(board, e, Knight) | pieces(board, e, Bishop)) & same_colour))
+        if (!((pieces_of(board, e, Knight) | pieces_of(board, e, Bishop)) & same_colour))
             bonus += base; // nothing can ever exchange it off
     }
     context.mg += Sign[c] * bonus;
@@ -125,8 +126,8 @@ void evaluate_trapped_bishops(const Board& board, EvalContext& context, Color c)
             continue;
         Square x = relative_square(c, relative == 48 ? 41 : 46);
         Square y = relative_square(c, relative == 48 ? 57 : 62);
-        if ((pieces(board, e, Pawn) & square_bit[x]) && board.exchange_value(s, x) < 0 &&
-            board.exchange_value(s, y) < 0) {
+        if ((pieces_of(board, e, Pawn) & square_bit[x]) && exchange_value(board, s, x) < 0 &&
+            exchange_value(board, s, y) < 0) {
             context.mg -= Sign[c] * 300;
             context.eg -= Sign[c] * 300;
         }
@@ -144,7 +145,7 @@ void evaluate_corner_bishops(const Board& board, EvalContext& context, Color c) 
         Square p = relative_square(c, a_side ? 9 : 14);
         Square q = relative_square(c, a_side ? 17 : 22);
         Square t = relative_square(c, a_side ? 18 : 21);
-        Bitboard own_pawns = pieces(board, c, Pawn);
+        Bitboard own_pawns = pieces_of(board, c, Pawn);
         if (!(own_pawns & square_bit[p]))
             continue;
         int penalty = (board.kind_sets[0] & square_bit[q]) ? 200 : (own_pawns & square_bit[t]) ? 100 : 50;
@@ -157,8 +158,8 @@ void evaluate_pieces(const Board& board, EvalContext& context, Color c) {
     Color e = c ^ 1;
     Bitboard occupancy = board.kind_sets[0];
     Bitboard not_own = ~board.color_sets[c];
-    Bitboard own_queens = pieces(board, c, Queen);
-    Bitboard own_rooks_queens = pieces(board, c, Rook) | own_queens;
+    Bitboard own_queens = pieces_of(board, c, Queen);
+    Bitboard own_rooks_queens = pieces_of(board, c, Rook) | own_queens;
     Bitboard* attacks = context.attacks[c];
 
     for (int i = 0; i < board.piece_count[c][Knight]; i++) {
@@ -208,7 +209,7 @@ void evaluate_pieces(const Board& board, EvalContext& context, Color c) {
         context.mobility_eg += Sign[c] * QueenMobilityEg[n];
     }
     evaluate_trapped_bishops(board, context, c);
-    if (chess960_mode)
+    if (chess960_mode.load(std::memory_order_relaxed))
         evaluate_corner_bishops(board, context, c);
     attacks[AttackAll] =
         attacks[Pawn] | attacks[Knight] | attacks[Bishop] | attacks[Rook] | attacks[Queen] | attacks[King];
@@ -231,7 +232,7 @@ void evaluate_space(const Board& board, EvalContext& context, Color c) {
     constexpr Bitboard CentreFiles = (FileABits << 2) | (FileABits << 3) | (FileABits << 4) | (FileABits << 5);
     Bitboard region = CentreFiles & (c == White ? rank_set[1] | rank_set[2] | rank_set[3]
                                                 : rank_set[4] | rank_set[5] | rank_set[6]);
-    Bitboard own_pawns = pieces(board, c, Pawn);
+    Bitboard own_pawns = pieces_of(board, c, Pawn);
     Bitboard safe = region & ~own_pawns & ~context.attacks[e][Pawn] &
                     ~(context.attacks[e][AttackAll] & ~context.attacks[c][AttackAll]);
     Bitboard behind = own_pawns;
@@ -310,7 +311,7 @@ Value evaluate(const Board& board, EvalContext& context, int thread) {
     context.king_ring[White] = context.attacks[Black][King] | (context.attacks[Black][King] >> 8);
     context.king_ring[Black] = context.attacks[White][King] | (context.attacks[White][King] << 8);
     for (Color c = White; c <= Black; c++) {
-        context.attacks[c][Pawn] = pawn_attack_set(c, pieces(board, c, Pawn));
+        context.attacks[c][Pawn] = pawn_attack_set(c, pieces_of(board, c, Pawn));
         context.ring_attacker_count[c] += count_squares(context.attacks[c][Pawn] & context.attacks[c ^ 1][King]) / 2;
     }
 

@@ -32,8 +32,8 @@ void find_contact_mate(const Board& board, EvalContext& context, Color c, Bitboa
     Bitboard escapes = context.attacks[c][King] & ~board.color_sets[c] &
                        ~(enemy[Pawn] | enemy[Knight] | enemy[Bishop] | enemy[Rook]);
     Bitboard occupancy = board.kind_sets[0];
-    Bitboard defending_sliders = pieces(board, c, Rook) | pieces(board, c, Queen);
-    Bitboard pinned = board.pinned_pieces(e);
+    Bitboard defending_sliders = pieces_of(board, c, Rook) | pieces_of(board, c, Queen);
+    Bitboard pinned = pinned_pieces(board, e);
     for (Bitboard b = contact_checks; b;) {
         Square q = pop_first_square(b);
         if (escapes & ~queen_attacks(q, occupancy & ~square_bit[k]))
@@ -59,7 +59,7 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
     // 1. Shelter: own pawns on the three files in front of a king still at home.
     int shelter = 0;
     if (relative_rank(c, k) <= 3) {
-        Bitboard shield = pieces(board, c, Pawn) & file_and_neighbours[file_of(k)];
+        Bitboard shield = pieces_of(board, c, Pawn) & file_and_neighbours[file_of(k)];
         int step = c == White ? 1 : -1;
         Rank r = rank_of(k);
         shelter = 64 * count_squares(shield & rank_set[r + step]) + 32 * count_squares(shield & rank_set[r + 2 * step]) +
@@ -69,7 +69,7 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
 
     // 2. The danger part needs a queen, two attackers, some heavy material
     //    and some pressure next to the king.
-    if (!pieces(board, e, Queen) || context.ring_attacker_count[e] < 2 || board.non_pawn_sum[e] < 3845 ||
+    if (!pieces_of(board, e, Queen) || context.ring_attacker_count[e] < 2 || board.non_pawn_sum[e] < 3845 ||
         context.near_king_hits[e] == 0)
         return;
 
@@ -97,7 +97,7 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
     units += count_squares(bishop_lines & enemy[Queen]) * queen_check_bonus +
              count_squares(bishop_lines & enemy[Bishop]) * bishop_check_bonus;
     units += count_squares(knight_squares & enemy[Knight]) * knight_check_bonus;
-    Bitboard discoverers = board.discovery_candidates(e) & ~board.kind_sets[Pawn];
+    Bitboard discoverers = discovery_candidates(board, e) & ~board.kind_sets[Pawn];
     units += count_squares(discoverers) * discovered_check_bonus * (enemy_to_move ? 2 : 1);
     if (context.contact_mate_move[e] != MoveNone)
         units += mate_threat_bonus;

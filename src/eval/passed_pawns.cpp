@@ -22,8 +22,8 @@ void evaluate_passed(const Board& board, EvalContext& context, Color c, bool uns
     Color e = c ^ 1;
     Square own_king = board.king_squares[c];
     Square enemy_king = board.king_squares[e];
-    Bitboard own_pawns = pieces(board, c, Pawn);
-    Bitboard enemy_heavy = pieces(board, e, Rook) | pieces(board, e, Queen);
+    Bitboard own_pawns = pieces_of(board, c, Pawn);
+    Bitboard enemy_heavy = pieces_of(board, e, Rook) | pieces_of(board, e, Queen);
     const Bitboard* own = context.attacks[c];
     const Bitboard* enemy = context.attacks[e];
     int step = c == White ? 1 : -1;
