@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "board/bitboard.h"
+#include "board/board.h"
 #include "book/book_file.h"
+#include "eval/psq.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
@@ -26,8 +28,10 @@ void initialise_engine() {
     init_bitboards();
     // 5. Processor-dependent defaults of Threads and Minimum Split Depth.
     init_option_defaults();
-    // 6. Signature keys, the first numbers drawn: hook for the board subsystem.
-    // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn): hook.
+    // 6. Signature keys, the first numbers drawn, so they are the same on every run.
+    init_signature_keys();
+    // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn).
+    init_piece_square_tables();
     // 8. Endgame material signatures and the move selector's stage table: hook.
     // The transposition table at the "Hash" default, so that one exists
     // before the first search resizes it from the option.

@@ -1,8 +1,12 @@
 #include "shell/uci.h"
 
+#include "board/board.h"
+#include "board/notation.h"
+#include "eval/psq.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
+#include "shell/position.h"
 #include "support/input.h"
 #include "support/output.h"
 
@@ -16,6 +20,20 @@ void handle_uci() {
     write_line(std::string("id author ") + author_name);
     print_option_list();
     write_line("uciok");
+}
+
+void handle_ucinewgame() {
+    // Clearing the transposition table comes first: hook for the search.
+    init_piece_square_tables();
+    set_from_fen(root_board, start_fen);
+}
+
+void handle_flip() { flip_board(root_board, root_board); }
+
+void handle_key() {
+    write_line("key: " + std::to_string(root_board.board_key) +
+               " material key: " + std::to_string(root_board.material_signature) +
+               " pawn key: " + std::to_string(root_board.pawn_signature));
 }
 
 void report_unknown(const std::string& line, LineScanner& scanner) {
@@ -37,15 +55,26 @@ void dispatch_command(const std::string& line) {
         shutdown_engine(0);
     else if (word == "uci")
         handle_uci();
+    else if (word == "ucinewgame")
+        handle_ucinewgame();
     else if (word == "isready")
         write_line("readyok");
+    else if (word == "position")
+        handle_position(scanner);
     else if (word == "setoption")
         handle_setoption(scanner);
+    else if (word == "d")
+        print_board(root_board);
+    else if (word == "flip")
+        handle_flip();
+    else if (word == "key")
+        handle_key();
     else
         report_unknown(line, scanner);
 }
 
 void command_loop() {
+    set_from_fen(root_board, start_fen);
     std::string line;
     for (;;) {
         if (!read_input_line(line))

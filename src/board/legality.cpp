@@ -1,0 +1,337 @@
+// The rule questions the search asks at every node: attacks, pins, legality,
+// checks, validity of outside moves, exchanges and draws.
+#include <algorithm>
+
+#include "board/board.h"
+#include "board/movegen.h"
+
+namespace {
+
+inline Bitboard rooks_and_queens(const Board& b) { return b.kind_sets[Rook] | b.kind_sets[Queen]; }
+inline Bitboard bishops_and_queens(const Board& b) { return b.kind_sets[Bishop] | b.kind_sets[Queen]; }
+
+// Pieces of `shield` that alone stand between king square k and a slider of
+// `attacker` on a line through k.
+Bitboard lone_blockers(const Board& b, Square k, Color attacker, Color shield) {
+    const Bitboard occ = b.kind_sets[0];
+    const Bitboard own = b.color_sets[shield];
+    Bitboard result = 0;
+    Bitboard sliders = rooks_and_queens(b) & b.color_sets[attacker] & rook_reach[k];
+    if (sliders) {
+        const Bitboard a = rook_attacks(k, occ);
+        const Bitboard x = rook_attacks(k, occ & ~(a & own));
+        sliders &= x;
+        while (sliders)
+            result |= between_set[k][pop_first_square(sliders)] & a & own;
+    }
+    sliders = bishops_and_queens(b) & b.color_sets[attacker] & bishop_reach[k];
+    if (sliders) {
+        const Bitboard a = bishop_attacks(k, occ);
+        const Bitboard x = bishop_attacks(k, occ & ~(a & own));
+        sliders &= x;
+        while (sliders)
+            result |= between_set[k][pop_first_square(sliders)] & a & own;
+    }
+    return result;
+}
+
+// Whether c attacks s with the given occupancy.
+bool attacked_with(const Board& b, Square s, Color c, Bitboard occ) {
+    const Bitboard theirs = b.color_sets[c];
+    return (step_attacks[make_piece(c ^ 1, Pawn)][s] & b.kind_sets[Pawn] & theirs) ||
+           (step_attacks[Knight][s] & b.kind_sets[Knight] & theirs) ||
+           (step_attacks[King][s] & b.kind_sets[King] & theirs) ||
+           (rook_attacks(s, occ) & rooks_and_queens(b) & theirs) ||
+           (bishop_attacks(s, occ) & bishops_and_queens(b) & theirs);
+}
+
+// Whether the castling move m (king takes own rook) may be played: rights,
+// empty paths and no attacked square on the king's way.
+bool castling_possible(const Board& b, Move m) {
+    const Color us = b.side_to_move, them = us ^ 1;
+    const Square from = origin(m), to = destination(m);
+    const bool short_side = to > from;
+    if (b.placement[from] != make_piece(us, King) || b.placement[to] != make_piece(us, Rook))
+        return false;
+    if (!(b.castling_rights & ((short_side ? WhiteShort : WhiteLong) << us)))
+        return false;
+    const Rank back = us == White ? 0 : 7;
+    const Square rook_start =
+        make_square(short_side ? b.start_short_rook_file : b.start_long_rook_file, back);
+    if (to != rook_start || from != make_square(b.start_king_file, back))
+        return false;
+    const Square king_to = relative_square(us, short_side ? 6 : 2);
+    const Square rook_to = relative_square(us, short_side ? 5 : 3);
+    const Bitboard occ = b.kind_sets[0];
+    for (Square s = std::min(from, king_to); s <= std::max(from, king_to); s++) {
+        if (s != from && s != to && (occ & square_bit[s]))
+            return false;
+        if (attacked_with(b, s, them, occ))
+            return false;
+    }
+    for (Square s = std::min(to, rook_to); s <= std::max(to, rook_to); s++)
+        if (s != from && s != to && (occ & square_bit[s]))
+            return false;
+    // With the rook gone from b1, an enemy rook or queen on a1 would attack
+    // the king on c1 along the rank.
+    if (!short_side && file_of(to) == 1 && (rooks_and_queens(b) & b.color_sets[them] & square_bit[to - 1]))
+        return false;
+    return true;
+}
+
+} // namespace
+
+Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy) {
+    return (step_attacks[make_piece(Black, Pawn)][s] & b.kind_sets[Pawn] & b.color_sets[White]) |
+           (step_attacks[make_piece(White, Pawn)][s] & b.kind_sets[Pawn] & b.color_sets[Black]) |
+           (step_attacks[Knight][s] & b.kind_sets[Knight]) | (rook_attacks(s, occupancy) & rooks_and_queens(b)) |
+           (bishop_attacks(s, occupancy) & bishops_and_queens(b)) | (step_attacks[King][s] & b.kind_sets[King]);
+}
+
+Bitboard attackers_of(const Board& b, Square s) { return attackers_of(b, s, b.kind_sets[0]); }
+
+bool square_is_attacked(const Board& b, Square s, Color c) { return attacked_with(b, s, c, b.kind_sets[0]); }
+
+Bitboard pinned_pieces(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c], c ^ 1, c); }
+
+Bitboard discovery_candidates(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c ^ 1], c, c); }
+
+bool is_legal(const Board& b, Move m, Bitboard pinned) {
+    if (b.checking_pieces || is_castle(m))
+        return true;
+    const Color us = b.side_to_move, them = us ^ 1;
+    const Square from = origin(m), to = destination(m);
+    const Square k = b.king_squares[us];
+    if (is_en_passant(m)) {
+        const Square taken = make_square(file_of(to), rank_of(from));
+        const Bitboard occ = (b.kind_sets[0] & square_clear[from] & square_clear[taken]) | square_bit[to];
+        return !(rook_attacks(k, occ) & rooks_and_queens(b) & b.color_sets[them]) &&
+               !(bishop_attacks(k, occ) & bishops_and_queens(b) & b.color_sets[them]);
+    }
+    if (from != k)
+        return !(pinned & square_bit[from]) || line_class[from][k] == line_class[to][k];
+    return !attacked_with(b, to, them, b.kind_sets[0]);
+}
+
+bool is_legal_move(const Board& b, Move m) { return is_legal(b, m, pinned_pieces(b, b.side_to_move)); }
+
+bool gives_check(const Board& b, Move m, Bitboard dc) {
+    const Color us = b.side_to_move, them = us ^ 1;
+    const Square from = origin(m), to = destination(m);
+    const Square k = b.king_squares[them];
+    const Bitboard occ = b.kind_sets[0];
+    const bool discovers = (dc & square_bit[from]) != 0;
+    switch (type_of(b.placement[from])) {
+    case Pawn: {
+        if (step_attacks[make_piece(them, Pawn)][k] & square_bit[to])
+            return true;
+        if (discovers && line_class[from][k] != line_class[to][k])
+            return true;
+        if (const PieceType q = promotion(m)) {
+            const Bitboard without = occ & square_clear[from];
+            switch (q) {
+            case Knight:
+                return (step_attacks[Knight][to] & square_bit[k]) != 0;
+            case Bishop:
+                return (bishop_attacks(to, without) & square_bit[k]) != 0;
+            case Rook:
+                return (rook_attacks(to, without) & square_bit[k]) != 0;
+            default:
+                return (queen_attacks(to, without) & square_bit[k]) != 0;
+            }
+        }
+        if (is_en_passant(m)) {
+            const Square taken = make_square(file_of(to), rank_of(from));
+            const Bitboard after = (occ & square_clear[from] & square_clear[taken]) | square_bit[to];
+            return (rook_attacks(k, after) & rooks_and_queens(b) & b.color_sets[us]) ||
+                   (bishop_attacks(k, after) & bishops_and_queens(b) & b.color_sets[us]);
+        }
+        return false;
+    }
+    case Knight:
+        return discovers || (step_attacks[Knight][k] & square_bit[to]);
+    case Bishop:
+        return discovers || (bishop_attacks(k, occ) & square_bit[to]);
+    case Rook:
+        return discovers || (rook_attacks(k, occ) & square_bit[to]);
+    case Queen:
+        return (queen_attacks(k, occ) & square_bit[to]) != 0;
+    case King: {
+        if (is_castle(m)) {
+            const bool short_side = to > from;
+            const Square king_to = relative_square(us, short_side ? 6 : 2);
+            const Square rook_to = relative_square(us, short_side ? 5 : 3);
+            const Bitboard after = (occ & square_clear[from] & square_clear[to]) | square_bit[king_to] |
+                                   square_bit[rook_to];
+            // The rook's check, or one the king uncovers by leaving its square.
+            const Bitboard rooks = ((rooks_and_queens(b) & b.color_sets[us]) & square_clear[to]) | square_bit[rook_to];
+            return (rook_attacks(k, after) & rooks) || (bishop_attacks(k, after) & bishops_and_queens(b) & b.color_sets[us]);
+        }
+        return discovers && line_class[from][k] != line_class[to][k];
+    }
+    default:
+        return false;
+    }
+}
+
+bool is_capture(const Board& b, Move m) {
+    return is_en_passant(m) || (b.color_sets[b.side_to_move ^ 1] & square_bit[destination(m)]);
+}
+
+Move is_valid_move(const Board& b, Move m) {
+    const Color us = b.side_to_move, them = us ^ 1;
+    const Square from = origin(m), to = destination(m);
+    if (m == MoveNone || m == MoveNull || from == to)
+        return MoveNone;
+    // Flags beyond the 17 bits of a move word, or several special kinds at once,
+    // never come from the generator.
+    if ((m >> 17) || (is_castle(m) && (is_en_passant(m) || promotion(m))) || (is_en_passant(m) && promotion(m)))
+        return MoveNone;
+    const Piece piece = b.placement[from];
+    if (color_of(piece) != us)
+        return MoveNone;
+    if (b.checking_pieces) {
+        // Out of check only the evasions are legal; the generator knows them.
+        MoveEntry list[MaxMoves];
+        const int n = generate_evasions(b, list);
+        for (int i = 0; i < n; i++)
+            if (list[i].move == m)
+                return m;
+        return MoveNone;
+    }
+    if (is_en_passant(m)) {
+        if (type_of(piece) != Pawn || to != b.en_passant_square)
+            return MoveNone;
+        if (!(step_attacks[piece][from] & square_bit[to]))
+            return MoveNone;
+        return is_legal_move(b, m) ? m : MoveNone;
+    }
+    if (is_castle(m))
+        return castling_possible(b, m) ? m : MoveNone;
+    if (b.color_sets[us] & square_bit[to])
+        return MoveNone;
+    const PieceType t = type_of(piece);
+    if (t == Pawn) {
+        const bool last_rank = relative_rank(us, to) == 7;
+        const PieceType q = promotion(m);
+        if (last_rank != (q != 0) || (q != 0 && (q < Knight || q > Queen)))
+            return MoveNone;
+        const int step = us == White ? to - from : from - to;
+        const Square ahead = us == White ? from + 8 : from - 8;
+        bool ok = false;
+        if (step == 8)
+            ok = b.placement[to] == EmptySquare;
+        else if (step == 16)
+            ok = relative_rank(us, from) == 1 && b.placement[to] == EmptySquare &&
+                 b.placement[ahead] == EmptySquare;
+        else if (step == 7 || step == 9)
+            ok = (step_attacks[piece][from] & square_bit[to]) && color_of(b.placement[to]) == them;
+        return ok && is_legal_move(b, m) ? m : MoveNone;
+    }
+    if (promotion(m))
+        return MoveNone;
+    Bitboard reach;
+    switch (t) {
+    case Knight:
+        reach = step_attacks[Knight][from];
+        break;
+    case Bishop:
+        reach = bishop_attacks(from, b.kind_sets[0]);
+        break;
+    case Rook:
+        reach = rook_attacks(from, b.kind_sets[0]);
+        break;
+    case Queen:
+        reach = queen_attacks(from, b.kind_sets[0]);
+        break;
+    default:
+        reach = step_attacks[King][from];
+        break;
+    }
+    if (!(reach & square_bit[to]))
+        return MoveNone;
+    return is_legal_move(b, m) ? m : MoveNone;
+}
+
+int exchange_value(const Board& b, Square from, Square to) {
+    Bitboard occ = b.kind_sets[0] & square_clear[from];
+    Bitboard attackers = attackers_of(b, to, occ) & occ;
+    Color side = color_of(b.placement[from]) ^ 1;
+    if (!(attackers & b.color_sets[side]))
+        return exchange_units[b.placement[to]];
+    // One entry per capture, at most one per piece on the board, plus one.
+    int gains[40];
+    gains[0] = exchange_units[b.placement[to]];
+    int last = exchange_units[b.placement[from]];
+    int n = 1;
+    for (;;) {
+        const Bitboard side_attackers = attackers & b.color_sets[side];
+        PieceType t = Pawn;
+        while (!(side_attackers & b.kind_sets[t]))
+            t++;
+        occ &= square_clear[first_square(side_attackers & b.kind_sets[t])];
+        side ^= 1;
+        attackers = (attackers | (rook_attacks(to, occ) & rooks_and_queens(b)) |
+                     (bishop_attacks(to, occ) & bishops_and_queens(b))) &
+                    occ;
+        gains[n] = last - gains[n - 1];
+        n++;
+        last = exchange_units[t];
+        if (t == King) {
+            // The king may only take last: a remaining attacker makes it illegal.
+            if (attackers & b.color_sets[side]) {
+                gains[n] = 100;
+                n++;
+            }
+            break;
+        }
+        if (!(attackers & b.color_sets[side]))
+            break;
+    }
+    for (int i = n - 1; i > 0; i--)
+        gains[i - 1] = std::min(gains[i - 1], -gains[i]);
+    return gains[0];
+}
+
+bool is_draw(const Board& b) {
+    if (!b.kind_sets[Pawn] && b.non_pawn_sum[White] + b.non_pawn_sum[Black] <= 832)
+        return true;
+    if (b.halfmove_clock > 100 || (b.halfmove_clock == 100 && !b.checking_pieces))
+        return true;
+    const int limit = std::min(b.history_count, b.halfmove_clock);
+    for (int i = 2; i < limit; i += 2) {
+        const int index = b.history_count - i;
+        // Entries past the capacity were never stored.
+        if (index < HistoryCapacity && b.signature_history[index] == b.board_key)
+            return true;
+    }
+    return false;
+}
+
+bool is_mate(const Board& b) {
+    if (!b.checking_pieces)
+        return false;
+    MoveEntry list[MaxMoves];
+    return generate_evasions(b, list) == 0;
+}
+
+bool can_mate_in_one(Board& b, Color c) {
+    if (b.checking_pieces)
+        return false;
+    BoardUndo null_undo;
+    const bool pass = c != b.side_to_move;
+    if (pass)
+        make_null_move(b, null_undo);
+    MoveEntry list[MaxMoves];
+    const int n = generate_legal(b, list);
+    bool mates = false;
+    for (int i = 0; i < n && !mates; i++) {
+        BoardUndo undo;
+        make_move_simple(b, list[i].move, undo);
+        mates = is_mate(b);
+        unmake_move(b, list[i].move, undo);
+    }
+    if (pass)
+        unmake_null_move(b, null_undo);
+    return mates;
+}

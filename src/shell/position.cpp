@@ -1,0 +1,67 @@
+#include "shell/position.h"
+
+#include <string>
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "shell/line_scanner.h"
+#include "shell/uci.h"
+#include "support/output.h"
+
+Board root_board;
+
+namespace {
+
+bool is_legal_here(const Board& b, Move m) {
+    if (m == MoveNone)
+        return false;
+    MoveEntry moves[MaxMoves];
+    const int n = generate_legal(b, moves);
+    for (int i = 0; i < n; i++)
+        if (moves[i].move == m)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void handle_position(LineScanner& scanner) {
+    std::string word = scanner.next_token();
+    bool position_set = true;
+    if (word == "startpos") {
+        set_from_fen(root_board, start_fen);
+    } else if (word == "fen") {
+        // The word "moves" ends the FEN and is handed over with it; the
+        // reader stops after the fields it needs.
+        std::string fen;
+        while (word != "moves" && !scanner.at_end()) {
+            word = scanner.next_token();
+            fen += word;
+            fen += ' ';
+        }
+        // A rejected FEN keeps the previous position, and its moves, which
+        // belong to another position, are not played.
+        position_set = set_from_fen(root_board, fen);
+    }
+    if (scanner.at_end())
+        return;
+    if (word != "moves")
+        word = scanner.next_token();
+    if (word != "moves" || !position_set)
+        return;
+    while (!scanner.at_end()) {
+        const std::string text = scanner.next_token();
+        const Move m = move_from_text(root_board, text);
+        // The list stops at the first word that is not a legal move here:
+        // the moves after it were meant for a position we do not have.
+        if (!is_legal_here(root_board, m)) {
+            write_error("Illegal move in position command: " + text);
+            return;
+        }
+        BoardUndo undo;
+        make_move_simple(root_board, m, undo);
+        if (root_board.halfmove_clock == 0)
+            root_board.history_count = 0;
+        trim_history(root_board);
+    }
+}
