@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr Square sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
+
 
 bool white_wins(const char* wk, const char* p, const char* bk, Color stm) {
     return probe_kpk(White, sq(wk), sq(bk), sq(p), stm);
