@@ -80,8 +80,9 @@ TEST_F(EvaluateTest, MirroredPositionsEvaluateAlike) {
             Value w = evaluate(mirror, m, 0);
             ASSERT_LE(std::abs(v - w), 3) << board_to_fen(b);
             ASSERT_EQ(a.king_danger_margin, m.king_danger_margin) << board_to_fen(b);
-            if (!a.material_entry->evaluation_function)
+            if (!a.material_entry->evaluation_function) {
                 ASSERT_EQ(v % 4, 0) << board_to_fen(b);
+            }
             compared++;
         }
     }

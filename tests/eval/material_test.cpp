@@ -107,8 +107,9 @@ TEST_F(MaterialTest, RecognisedEndgamesForEitherColour) {
         EXPECT_EQ(e.evaluation_function, c.evaluation);
         EXPECT_EQ(e.scaling_function[White], c.white_scaling);
         EXPECT_EQ(e.scaling_function[Black], c.black_scaling);
-        if (c.evaluation)
+        if (c.evaluation) {
             EXPECT_EQ(e.imbalance_mg, 0);
+        }
     }
 }
 
