@@ -80,7 +80,7 @@ TEST_F(EndgameTest, KbpkScalingKnowsTheWrongBishop) {
     } cases[] = {
         {"6k1/8/8/7P/3K4/8/4B3/8 w - -", 0},          // light bishop, h8 dark, king on g8
         {"6k1/8/8/7P/3K4/8/3B4/8 w - -", ScaleNone},  // the dark bishop controls h8
-        {"8/8/8/7P/3K2k1/8/4B3/8 w - -", ScaleNone},  // the king is not in front
+        {"8/8/8/7P/3K2k1/8/8/5B2 w - -", ScaleNone},  // the king is not in front
         {"6k1/8/8/6P1/3K4/8/4B3/8 w - -", ScaleNone}, // not a rook pawn
     };
     for (const Case& c : cases) {

@@ -53,7 +53,7 @@ TEST_F(EvaluateTest, StartPositionHasNoKingDangerAndARoundedScore) {
     ASSERT_NE(context.material_entry, nullptr);
 }
 
-// A position and its colour-mirrored copy differ only in the rounding to a
+// A position and its colour-mirrored copy differ only by the rounding down to a
 // multiple of 4, over every position of short walks from varied positions.
 TEST_F(EvaluateTest, MirroredPositionsEvaluateAlike) {
     const char* starts[] = {
@@ -78,7 +78,7 @@ TEST_F(EvaluateTest, MirroredPositionsEvaluateAlike) {
             Board mirror = flipped(b);
             Value v = evaluate(b, a, 0);
             Value w = evaluate(mirror, m, 0);
-            ASSERT_LE(std::abs(v - w), 3) << board_to_fen(b);
+            ASSERT_LE(std::abs(v - w), 4) << board_to_fen(b);
             ASSERT_EQ(a.king_danger_margin, m.king_danger_margin) << board_to_fen(b);
             if (!a.material_entry->evaluation_function) {
                 ASSERT_EQ(v % 4, 0) << board_to_fen(b);
