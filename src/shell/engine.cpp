@@ -7,7 +7,11 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "book/book_file.h"
+#include "eval/caches.h"
+#include "eval/kpk.h"
+#include "eval/material.h"
 #include "eval/psq.h"
+#include "eval/weights.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
@@ -32,12 +36,19 @@ void initialise_engine() {
     init_signature_keys();
     // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn).
     init_piece_square_tables();
-    // 8. Endgame material signatures and the move selector's stage table: hook.
+    // 8. Endgame material signatures, from the keys of step 6; the move
+    //    selector's stage table: hook.
+    init_endgame_signatures();
     // The transposition table at the "Hash" default, so that one exists
     // before the first search resizes it from the option.
     trans_table.resize(32);
-    // 9. Material and pawn caches of thread 0: hook for the evaluation.
-    // 10. KPK bitbase: hook for the evaluation.
+    // 9. Material and pawn caches of thread 0; a failure ends the process here.
+    prepare_eval_caches(1);
+    // 10. KPK bitbase, from the attack tables.
+    init_kpk_bitbase();
+    // Evaluation weights from the option defaults, so that "eval" before the
+    // first search sees the weights a search would use.
+    init_eval_weights(White);
     // 11. Worker threads, which start and block until a search wakes them.
     start_threads();
 }
@@ -55,9 +66,10 @@ void shutdown_engine(int exit_code) {
     // The book first; a failure to close it shows in the exit code.
     if (!close_book())
         exit_code = 1;
-    // Caches are freed here by their subsystem.
     // The workers are joined before exit: a running thread at exit is fatal.
     stop_threads();
+    // No thread evaluates any more.
+    free_eval_caches();
     std::fflush(stdout);
     std::exit(exit_code);
 }

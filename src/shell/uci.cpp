@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "eval/evaluate.h"
 #include "eval/psq.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
@@ -29,6 +30,15 @@ void handle_ucinewgame() {
 }
 
 void handle_flip() { flip_board(root_board, root_board); }
+
+// The incremental sums and the full evaluation, with thread 0's caches.
+void handle_eval() {
+    EvalContext context;
+    Value v = evaluate(root_board, context, 0);
+    write_line("Incremental mg: " + std::to_string(root_board.psq_sum_mg));
+    write_line("Incremental eg: " + std::to_string(root_board.psq_sum_eg));
+    write_line("Full eval: " + std::to_string(v));
+}
 
 void handle_key() {
     write_line("key: " + std::to_string(root_board.board_key) +
@@ -67,6 +77,8 @@ void dispatch_command(const std::string& line) {
         print_board(root_board);
     else if (word == "flip")
         handle_flip();
+    else if (word == "eval")
+        handle_eval();
     else if (word == "key")
         handle_key();
     else
