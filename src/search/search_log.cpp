@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "board/board.h"
+#include "board/notation.h"
+
 namespace {
 
 // Closed between searches; only the main thread touches it.
@@ -64,6 +67,20 @@ void SanLineWriter::add(const std::string& san) {
     }
     line += san;
     line += ' ';
+}
+
+std::string san_line(const Board& board, const Move* pv) {
+    Board b = board;
+    SanLineWriter writer;
+    for (int i = 0; pv[i] != MoveNone; i++) {
+        writer.add(move_san(b, pv[i]));
+        BoardUndo undo;
+        if (pv[i] == MoveNull)
+            make_null_move(b, undo);
+        else
+            make_move_simple(b, pv[i], undo);
+    }
+    return writer.text();
 }
 
 std::string log_line_text(int iteration, Value value, int32_t ms, uint64_t nodes, const std::string& san_text) {

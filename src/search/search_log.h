@@ -8,6 +8,8 @@
 
 #include "board/types.h"
 
+struct Board;
+
 // Score in pawns for people: "+0.50", "-1.00", "#2" (mate in two), "-#1".
 std::string pawn_score_text(Value v);
 // Elapsed time as "mm:ss", or "h:mm:ss" from one hour on.
@@ -27,6 +29,10 @@ private:
     std::string line;
     int column = 0;
 };
+
+// The moves of pv (ended by MoveNone) in standard algebraic notation, played
+// out on a copy of board and laid out by SanLineWriter.
+std::string san_line(const Board& board, const Move* pv);
 
 // Column at which the moves of an iteration line start; continuation lines
 // are indented to it.
