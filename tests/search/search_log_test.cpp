@@ -6,7 +6,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "board/board_fixture.h"
 #include "search/search_log.h"
+#include "shell/uci.h"
 
 namespace {
 
@@ -79,6 +81,39 @@ TEST(SearchLogFormat, HeaderAndFooter) {
               "infinite: 1 ponder: 0 time: 60000 increment: 1000 moves to go: 40\n");
     EXPECT_EQ(log_footer_text(1234, 5678, "Nf3", "(none)"),
               "Nodes: 1234\nNodes/second: 5678\nBest move: Nf3\nPonder move: (none)\n");
+}
+
+// The moves of a line as coordinate texts, ended by MoveNone; "0000" is the null move.
+std::vector<Move> line_of(const Board& start, const std::vector<std::string>& texts) {
+    Board b = start;
+    std::vector<Move> pv;
+    for (const auto& t : texts) {
+        BoardUndo undo;
+        if (t == "0000") {
+            pv.push_back(MoveNull);
+            make_null_move(b, undo);
+        } else {
+            pv.push_back(legal_move(b, t));
+            make_move_simple(b, pv.back(), undo);
+        }
+    }
+    pv.push_back(MoveNone);
+    return pv;
+}
+
+TEST(SearchLogFormat, SanLinesPlayTheLineOut) {
+    const Board start = board_from(start_fen);
+    const std::string before = board_to_fen(start);
+    EXPECT_EQ(san_line(start, line_of(start, {"f2f3", "e7e5", "g2g4", "d8h4"}).data()), "f3 e5 g4 Qh4# ");
+    EXPECT_EQ(san_line(start, line_of(start, {"e2e4", "0000", "d2d4"}).data()), "e4 (null) d4 ");
+    EXPECT_EQ(san_line(start, line_of(start, {}).data()), "");
+    // A Ruy Lopez past column 50 goes on under the move column.
+    const auto ruy = line_of(start, {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1",
+                                     "f8e7", "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8"});
+    EXPECT_EQ(san_line(start, ruy.data()),
+              "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5 Bb3 \n" + std::string(30, ' ') + "d6 c3 O-O ");
+    // The caller's board is left as it was.
+    EXPECT_EQ(board_to_fen(start), before);
 }
 
 // A file in a fresh temporary directory.
