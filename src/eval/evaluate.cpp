@@ -1,6 +1,7 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "board/bitboard.h"
@@ -278,6 +279,7 @@ Value evaluate(const Board& board, EvalContext& context, int thread) {
     context.eg = board.psq_sum_eg;
 
     // 2. What the material alone says: imbalance and scale factors.
+    assert(thread >= 0 && thread < EvalCacheSlots && eval_caches[thread]);
     EvalCaches& caches = *eval_caches[thread];
     const MaterialEntry& material = caches.material.probe(board);
     context.material_entry = &material;

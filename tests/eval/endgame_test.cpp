@@ -32,6 +32,17 @@ TEST_F(EndgameTest, EvaluationFunctionsOnConcretePositions) {
         {"7k/8/5K2/8/8/8/8/4B1N1 w - -", 15000 + 100 + 200},
         // ...and a light corner the wrong one: 130 instead of 200.
         {"7k/8/5K2/8/8/8/8/4NB2 w - -", 15000 + 100 + 130},
+        // KRKP: the king in front of the pawn, 1285 - distance 2.
+        {"R7/8/8/8/3p4/8/3K4/7k w - -", 1283},
+        // KRKB and KRKN: mostly drawn, better with the king in the corner
+        // and the knight (distance 7) far from it.
+        {"k7/8/2K5/8/8/8/8/1R4b1 w - -", 100},
+        {"k7/8/2K5/8/8/8/8/1R5n w - -", 100 + 70 + 10},
+        // KQKR: 1275, edge 100, proximity 100.
+        {"k7/8/2K5/8/8/8/8/1Q5r w - -", 1475},
+        // KBBKN: 832, proximity 100, 32 per step of knight distance (7), and
+        // 64 - 8 per knight move (2 from h1).
+        {"k7/8/2K5/8/8/8/8/1BB4n w - -", 832 + 100 + 224 + 64 - 16},
         // KPK: won with White to move (pawn on rank index 1), drawn otherwise.
         {"4k3/8/8/8/8/8/4P3/4K3 w - -", 15256 + 1},
         {"4k3/8/8/8/8/8/4P3/4K3 b - -", 0},

@@ -111,4 +111,19 @@ TEST_F(EvaluateTest, ContactMateThreatIsFound) {
     EXPECT_GT(v, ValueKnownWin);
 }
 
+TEST_F(EvaluateTest, CachesFollowTheThreadCount) {
+    EvalCaches* first = eval_caches[0];
+    prepare_eval_caches(3);
+    EXPECT_EQ(eval_caches[0], first); // kept, contents and all
+    for (int i = 0; i < EvalCacheSlots; i++)
+        EXPECT_EQ(eval_caches[i] != nullptr, i < 3) << i;
+    EvalContext context;
+    Board b = board_from_fen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -");
+    EXPECT_EQ(evaluate(b, context, 2), evaluate(b, context, 0));
+    prepare_eval_caches(1);
+    EXPECT_EQ(eval_caches[0], first);
+    for (int i = 1; i < EvalCacheSlots; i++)
+        EXPECT_EQ(eval_caches[i], nullptr) << i;
+}
+
 } // namespace
