@@ -1,0 +1,108 @@
+// "position", "d", "key", "flip" and "ucinewgame" through the real binary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/engine_process.h"
+
+namespace {
+
+struct Engine : EngineProcess {
+    Engine() { EXPECT_TRUE(read_line()); } // the banner
+
+    // The reply to "d": 17 diagram lines, the FEN and the key.
+    std::vector<std::string> diagram() {
+        send("d");
+        std::vector<std::string> lines;
+        for (int i = 0; i < 19; i++) {
+            auto line = read_line();
+            if (!line)
+                break;
+            lines.push_back(*line);
+        }
+        return lines;
+    }
+    std::string fen() {
+        auto lines = diagram();
+        return lines.size() == 19 ? lines[17] : "<no diagram>";
+    }
+    std::string key() {
+        send("key");
+        return read_line().value_or("<no key>");
+    }
+};
+
+TEST(BoardCommands, DiagramOfTheStartPosition) {
+    Engine engine;
+    engine.send("position startpos");
+    const std::vector<std::string> lines = engine.diagram();
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[0], "+---+---+---+---+---+---+---+---+");
+    EXPECT_EQ(lines[1], "|=R=|=N=|=B=|=Q=|=K=|=B=|=N=|=R=|");
+    EXPECT_EQ(lines[15], "| R | N | B | Q | K | B | N | R |");
+    EXPECT_EQ(lines[16], "+---+---+---+---+---+---+---+---+");
+    EXPECT_EQ(lines[17], "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    // The key printed by "d" is the position key of "key".
+    EXPECT_EQ(engine.key().rfind("key: " + lines[18] + " material key: ", 0), 0u);
+}
+
+TEST(BoardCommands, PositionCommandForms) {
+    Engine engine;
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -") << "the loop starts there";
+    engine.send("position startpos moves e2e4 e7e5 g1f3");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -");
+    engine.send("position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2");
+    EXPECT_EQ(engine.fen(), "8/8/8/8/8/8/K7/7k b - -");
+    engine.send("position startpos moves e2e4 e2e4 d7d5");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+    // Chess960 castling is written king takes rook; b1c1 is a king step.
+    engine.send("position fen rk2r3/8/8/8/8/8/8/RK2R3 w EAea - 0 1 moves b1a1 b8a8");
+    EXPECT_EQ(engine.fen(), "2krr3/8/8/8/8/8/8/2KRR3 w - -");
+    engine.send("position fen rk2r3/8/8/8/8/8/8/RK2R3 w EAea - 0 1 moves b1c1 b8c8");
+    EXPECT_EQ(engine.fen(), "r1k1r3/8/8/8/8/8/8/R1K1R3 w - -");
+}
+
+TEST(BoardCommands, RejectedFenIsReportedAndTheBoardKept) {
+    Engine engine;
+    engine.send("position startpos moves d2d4");
+    engine.send("position fen rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4");
+    EXPECT_EQ(engine.read_line(), "Error in FEN at character 12");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -");
+    engine.send("position fen 9/9/9/9/9/9/9/9/9/9/9 w - -");
+    EXPECT_EQ(engine.read_line(), "Error in FEN at character 0");
+    engine.send("isready");
+    EXPECT_EQ(engine.read_line(), "readyok");
+}
+
+TEST(BoardCommands, FlipMirrorsAndUcinewgameResets) {
+    Engine engine;
+    engine.send("position startpos moves e2e4");
+    engine.send("flip");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    engine.send("flip");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+    engine.send("ucinewgame");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+}
+
+TEST(BoardCommands, KeysAreTheSameOnEveryRun) {
+    std::vector<std::string> keys;
+    for (int run = 0; run < 2; run++) {
+        Engine engine;
+        engine.send("position startpos moves e2e4 c7c5");
+        keys.push_back(engine.key());
+    }
+    EXPECT_EQ(keys[0], keys[1]);
+    const std::string& line = keys[0];
+    const size_t material = line.find(" material key: "), pawn = line.find(" pawn key: ");
+    ASSERT_EQ(line.rfind("key: ", 0), 0u) << line;
+    ASSERT_NE(material, std::string::npos) << line;
+    ASSERT_NE(pawn, std::string::npos) << line;
+    EXPECT_GT(pawn, material);
+    for (const std::string& number :
+         {line.substr(5, material - 5), line.substr(material + 15, pawn - material - 15), line.substr(pawn + 11)})
+        EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << line;
+}
+
+} // namespace
