@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/board.h"
 #include "support/output.h"
 
 TransTable trans_table;
@@ -104,6 +105,15 @@ void TransTable::save(HashKey key, Value value, int bound, int depth, Move move)
     candidate->key.store(key, std::memory_order_relaxed);
     candidate->body.store(pack(pack_entry_data(move, bound, g), value, depth), std::memory_order_relaxed);
     writes_.store(writes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+void TransTable::seed_pv(const Board& board, const Move* pv) {
+    Board walk = board;
+    for (int i = 0; pv[i] != MoveNone; i++) {
+        save(walk.board_key, ValueNone, BoundNone, 0, pv[i]);
+        BoardUndo undo;
+        make_move_simple(walk, pv[i], undo);
+    }
 }
 
 int TransTable::fill_permille() const {

@@ -8,6 +8,8 @@
 
 #include "board/types.h"
 
+struct Board;
+
 enum Bound : int { BoundNone = 0, BoundUpper = 1, BoundLower = 2, BoundExact = 3 };
 
 // A score whose absolute value is at least this far from 0 is a mate score.
@@ -46,6 +48,9 @@ public:
     bool lookup(HashKey key, TransEntry& entry) const;
     // value must already be in stored form (score_to_stored).
     void save(HashKey key, Value value, int bound, int depth, Move move);
+    // Stores the moves of a line (ended by MoveNone) for the positions along
+    // it, so the next iteration tries them first.
+    void seed_pv(const Board& board, const Move* pv);
     // Estimated share of used entries in permille.
     int fill_permille() const;
 

@@ -1,0 +1,304 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/notation.h"
+#include "search/history.h"
+#include "search/search.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "search/tt.h"
+#include "shell/options.h"
+#include "support/clock.h"
+#include "support/output.h"
+
+RootList root_list;
+
+namespace {
+
+constexpr int MaxPrintedMoves = 100;
+constexpr int CurrmoveDelay = 1000;
+constexpr Value ScoreRecoveryMargin = 20;
+
+std::string line_text(const Move* pv) {
+    std::string text;
+    for (int i = 0; i < MaxPrintedMoves && pv[i] != MoveNone; i++)
+        text += move_text(pv[i]) + " ";
+    return text;
+}
+
+std::string search_figures() {
+    return " time " + std::to_string(elapsed_ms()) + " nodes " + std::to_string(total_nodes()) + " nps " +
+           std::to_string(nodes_per_second());
+}
+
+void write_pv_line(int iteration, Value value, const Move* pv) {
+    write_line("info depth " + std::to_string(iteration) + " score " + score_text(value) + search_figures() + " pv " +
+               line_text(pv));
+}
+
+void write_multi_pv_lines(int searched_last, int iteration) {
+    int shown = std::min(search_state.multi_pv, root_list.count);
+    for (int k = 0; k < shown; k++) {
+        const RootCandidate& r = root_list.moves[k];
+        int depth = k <= searched_last ? iteration : iteration - 1;
+        write_line("info multipv " + std::to_string(k + 1) + " score " + score_text(r.score) + " depth " +
+                   std::to_string(depth) + search_figures() + " pv " + line_text(r.pv));
+    }
+}
+
+// The root line becomes move followed by the line found at ply 1.
+void set_root_line(PlyState* plies, Move move) {
+    plies[0].current_move = move;
+    copy_pv_up(plies, 0);
+}
+
+void copy_line(Move* to, const Move* from) {
+    int i = 0;
+    for (; i < PvCapacity - 1 && from[i] != MoveNone; i++)
+        to[i] = from[i];
+    to[i] = MoveNone;
+}
+
+// One iteration over all root moves at the given depth in plies.
+Value search_root(SearchThread& thread, int iteration) {
+    Board& board = thread.board;
+    PlyState* plies = thread.plies;
+    SearchState& s = search_state;
+    Value best = -ValueInfinite;
+    Bitboard dc = discovery_candidates(board, board.side_to_move);
+    if (root_list.count == 0 || search_aborted())
+        return best;
+    for (int i = 0; i < root_list.count; i++) {
+        s.root_fail_high.store(false, std::memory_order_relaxed);
+        s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
+        uint64_t before = total_nodes();
+        Move move = root_list.moves[i].move;
+        plies[0].current_move = move;
+        if (elapsed_ms() >= CurrmoveDelay)
+            write_line("info currmove " + move_text(move) + " currmovenumber " + std::to_string(i + 1));
+        // Extensions as at a PV node, without the single-reply and mate-threat terms.
+        MoveFacts facts = move_facts(board, move, dc, false);
+        Depth new_depth = OnePly * iteration - OnePly + move_extension(board, move, facts, NodePv, false);
+
+        BoardUndo undo;
+        make_move(board, move, undo, dc);
+        Value value;
+        if (i < s.multi_pv) {
+            value = -pv_search(board, plies, -ValueInfinite, ValueInfinite, new_depth, 1, thread);
+            bool dropped = value <= s.iteration_score[iteration - 1] - 40;
+            s.score_dropped.store(dropped, std::memory_order_relaxed);
+            if (dropped)
+                s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
+        } else {
+            value = -scout_search(board, plies, -best, new_depth, 1, true, thread);
+            if (value > best) {
+                s.root_fail_high.store(true, std::memory_order_relaxed);
+                value = -pv_search(board, plies, -ValueInfinite, -best, new_depth, 1, thread);
+            }
+        }
+        unmake_move(board, move, undo);
+        // An interrupted move's result means nothing.
+        if (search_aborted())
+            return best;
+
+        RootCandidate& r = root_list.moves[i];
+        uint64_t spent = total_nodes() - before;
+        r.total_nodes += spent;
+        r.iteration_nodes = spent;
+        if (value > best || i < s.multi_pv) {
+            r.score = value;
+            set_root_line(plies, move);
+            copy_line(r.pv, plies[0].pv);
+            if (s.multi_pv == 1) {
+                if (i > 0)
+                    s.best_move_switches[iteration]++;
+                write_pv_line(iteration, value, plies[0].pv);
+                // Search log: write the iteration line here.
+                best = value;
+                if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
+                    s.score_dropped.store(false, std::memory_order_relaxed);
+            } else {
+                rank_by_score(root_list, i);
+                write_multi_pv_lines(i, iteration);
+                best = root_list.moves[std::min(s.multi_pv - 1, i)].score;
+                copy_line(plies[0].pv, root_list.moves[0].pv);
+            }
+        } else
+            r.score = RootScoreUnknown;
+    }
+    return best;
+}
+
+// Clears the root line and the per-ply fields the first plies read.
+void clear_root_plies(PlyState* plies) {
+    plies[0].pv[0] = MoveNone;
+    plies[0].pv[1] = MoveNone;
+    for (int p = 0; p <= 2; p++) {
+        plies[p].current_move = MoveNone;
+        plies[p].killer1 = plies[p].killer2 = plies[p].mate_killer = MoveNone;
+        plies[p].threat_move = MoveNone;
+        plies[p].reduction = 0;
+    }
+}
+
+// Iterative deepening; returns SearchQuit when "quit" ended a wait.
+SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
+    SearchThread& thread = search_threads[0];
+    SearchState& s = search_state;
+    PlyState* plies = thread.plies;
+    // 1. A private copy of the position, the ranked root moves, a fresh
+    //    generation in the table and an empty history.
+    thread.board = board;
+    s.iteration.store(1, std::memory_order_relaxed);
+    clear_root_plies(plies);
+    build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
+    trans_table.begin_search();
+    history_table.clear();
+    clear_root_plies(plies);
+    s.iteration_score[0] = 0;
+    s.iteration_score[1] = root_list.count ? root_list.moves[0].score : -ValueInfinite;
+    s.obvious_move = obvious_move_candidate(root_list);
+
+    // 2-4. Deepen until a limit, an abort or the iteration cap ends the loop.
+    bool ended_by_itself = false;
+    while (!search_aborted()) {
+        if (root_list.count > 1)
+            rank_root_list(root_list);
+        int n = s.iteration.load(std::memory_order_relaxed) + 1;
+        s.iteration.store(n, std::memory_order_relaxed);
+        s.best_move_switches[n] = 0;
+        if (n <= 5)
+            time_control.time_bonus = 0;
+        write_line("info depth " + std::to_string(n));
+        Value value = search_root(thread, n);
+        s.iteration_score[n] = value;
+        if (plies[0].pv[0] != s.obvious_move)
+            s.obvious_move = MoveNone;
+        s.score_dropped.store(false, std::memory_order_relaxed);
+        if (!s.unbounded_search.load(std::memory_order_relaxed) &&
+            iteration_should_stop(value, root_list.count, plies[0].pv[0],
+                                  root_list.count ? root_list.moves[0].total_nodes : 0)) {
+            if (!s.ponder_mode.load(std::memory_order_relaxed)) {
+                ended_by_itself = true;
+                break;
+            }
+            s.finish_on_ponderhit.store(true, std::memory_order_relaxed);
+        }
+        trans_table.seed_pv(thread.board, plies[0].pv);
+        if ((time_control.depth_limit != 0 && n >= time_control.depth_limit) || n >= MaxIterations) {
+            ended_by_itself = true;
+            break;
+        }
+    }
+    if (search_aborted())
+        ended_by_itself = false;
+
+    // 5. Final ranking. A search stopped before its first root move finished
+    //    still answers with the best-ranked legal move, never "(none)".
+    rank_root_list(root_list);
+    if (plies[0].pv[0] == MoveNone && root_list.count > 0)
+        copy_line(plies[0].pv, root_list.moves[0].pv);
+
+    // 6. A ponder search that ended by itself waits for "ponderhit" or
+    //    "stop"; so does an "infinite" search, for "stop".
+    if (s.ponder_mode.load(std::memory_order_relaxed)) {
+        if (wait_for_stop_or_ponderhit(true) == WaitQuit)
+            return SearchQuit;
+    } else {
+        if (limits.wait_for_stop && ended_by_itself && wait_for_stop_or_ponderhit(false) == WaitQuit)
+            return SearchQuit;
+        write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
+                   " time " + std::to_string(elapsed_ms()) + " hashfull " + std::to_string(trans_table.fill_permille()));
+    }
+    // 7. The answer, with the move to ponder on when the line has one.
+    std::string answer = "bestmove " + move_text(plies[0].pv[0]);
+    if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
+        answer += " ponder " + move_text(plies[0].pv[1]);
+    write_line(answer);
+    // Search log: write the end-of-search lines here.
+    return s.quit_requested.load(std::memory_order_relaxed) ? SearchQuit : SearchDone;
+}
+
+// Step 4 of a search: the options every search reads afresh.
+void read_search_options(const Board& board) {
+    trans_table.resize(option_int_in_range("Hash"));
+    if (take_button_press("Clear Hash"))
+        trans_table.clear();
+    search_state.ponder_enabled = option_bool("Ponder");
+    search_state.multi_pv = option_int_in_range("MultiPV");
+    read_search_params();
+    chess960_mode.store(option_bool("UCI_Chess960"), std::memory_order_relaxed);
+    // Search log: read "UCI_ShowCurrLine" and "Use Search Log" here (open the log when on).
+    // Evaluation: init_eval_weights(board.side_to_move) rebuilds the weights here.
+    (void)board;
+    // Parallel search: read "Threads" here; when it changed, resize the per-thread caches.
+}
+
+} // namespace
+
+std::string score_text(Value v) {
+    if (std::abs(v) < ValueMate - 200)
+        return "cp " + std::to_string(v * 100 / 204);
+    if (v > 0)
+        return "mate " + std::to_string((ValueInfinite - v) / 2);
+    return "mate " + std::to_string(-((ValueMate + v) / 2));
+}
+
+SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
+    SearchState& s = search_state;
+    // 1. Book step: with "OwnBook" on and neither infinite nor ponder set, a
+    //    book move is answered here with "bestmove" alone.
+    // A "searchmoves" list that leaves no legal move has nothing to search.
+    if (limits.restrict_moves && limits.search_move_count == 0) {
+        write_line("bestmove " + move_text(MoveNone));
+        return SearchDone;
+    }
+    // 2-3. Reset the per-search state.
+    // Parallel search: search_idle = false here.
+    search_start_time.store(clock_ms(), std::memory_order_relaxed);
+    s.obvious_move = MoveNone;
+    for (SearchThread& t : search_threads) {
+        t.nodes.store(0, std::memory_order_relaxed);
+        t.ply1_re_search.store(false, std::memory_order_relaxed);
+    }
+    s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);
+    s.ponder_mode.store(limits.ponder, std::memory_order_relaxed);
+    s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
+    s.abort_flag.store(false, std::memory_order_relaxed);
+    s.quit_requested.store(false, std::memory_order_relaxed);
+    s.root_fail_high.store(false, std::memory_order_relaxed);
+    s.score_dropped.store(false, std::memory_order_relaxed);
+    time_control.nodes_after_poll = 0;
+    time_control.fixed_move_time = limits.move_time;
+    time_control.time_bonus = 0;
+    // 4-6. Options, log header, worker threads.
+    read_search_options(board);
+    // Search log: write the search header here.
+    // Parallel search: wake_threads() here.
+    // 7. Time.
+    allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled);
+    // 8. Depth and node limits; a negative node count would never be reached,
+    //    so it stops as early as a node limit can.
+    time_control.depth_limit = limits.depth;
+    time_control.node_limit = limits.nodes < 0 ? 1 : limits.nodes;
+    time_control.poll_interval = DefaultPollInterval;
+    if (limits.depth != 0)
+        s.unbounded_search.store(true, std::memory_order_relaxed);
+    if (time_control.node_limit != 0) {
+        s.unbounded_search.store(true, std::memory_order_relaxed);
+        time_control.poll_interval = std::min(time_control.node_limit, DefaultPollInterval);
+    }
+    // A short time limit is checked every millisecond or so: waiting 30000
+    // nodes could overrun a small clock.
+    bool tight_clock = !s.unbounded_search.load(std::memory_order_relaxed) && time_control.time_hard_limit < TightTimeLimit;
+    bool tight_move_time = limits.move_time != 0 && limits.move_time < TightTimeLimit;
+    if (tight_clock || tight_move_time)
+        time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);
+    // 9. The search.
+    SearchOutcome outcome = iterate(board, limits);
+    // 10. Search log: close the log here.
+    // 12. Parallel search: search_idle = true here (the workers block again).
+    return outcome;
+}

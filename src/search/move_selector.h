@@ -1,0 +1,77 @@
+// The staged move selector: hands out the moves of one node a move at a time,
+// most promising first, generating each kind of move only when the earlier
+// ones did not cut the node off, and filtering out illegal moves as it goes.
+#pragma once
+
+#include <mutex>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "search/search_types.h"
+
+enum SelectorStage : int {
+    StageHashMove = 0,
+    StageMateKiller = 1,
+    StageGoodCaptures = 2,
+    StageBadCaptures = 3,
+    StageQuiets = 6,
+    StageEvasions = 7,
+    StageQuiescenceCaptures = 8,
+    StageQuiescenceChecks = 9,
+    StageStop = 10,
+};
+
+constexpr int StageTableSize = 13;
+// The stage sequences of the four node kinds, each ended by StageStop.
+extern int stage_table[StageTableSize];
+// Start-up: fills the stage table.
+void init_stage_table();
+
+class MoveSelector {
+public:
+    MoveSelector(const Board& board, bool pv_node, Move hash_move, Move mate_killer, Move killer1, Move killer2,
+                 Depth depth);
+    MoveSelector(const MoveSelector&) = delete;
+    MoveSelector& operator=(const MoveSelector&) = delete;
+
+    // The next legal move to search, or MoveNone when the node has no more.
+    Move next_move();
+    // For a node shared by several threads: next_move under the lock, and
+    // MoveNone for ever once it has returned MoveNone.
+    Move next_move_locked(std::mutex& lock);
+    // Entries of the current batch (the evasions: all legal replies).
+    int move_count() const { return count; }
+    // The stage now being handed out, -1 before the first call.
+    int current_stage() const { return started ? stage_table[stage_index] : -1; }
+
+private:
+    bool prepare_stage(int s);
+    void score_good_captures();
+    void score_quiets();
+    void score_evasions();
+    void score_quiescence_captures();
+    // Index of the best-scored entry from `picked` on, moved to `picked`;
+    // -1 when none is left. With defer_bad, negative entries move to bad_captures.
+    int select_best(bool defer_bad);
+    bool legal(Move m) const { return in_check_ || is_legal(board, m, pinned); }
+    bool skipped(Move m) const { return m == hash_move || m == mate_killer; }
+
+    const Board& board;
+    Move hash_move;
+    Move mate_killer;
+    Move killer1;
+    Move killer2;
+    Bitboard pinned;
+    bool in_check_;
+    bool pv_node;
+    Depth depth;
+    int stage_index; // position in stage_table; one before the first stage until started
+    bool started = false;
+    int count = 0;
+    int bad_count = 0;
+    int picked = 0;
+    int bad_picked = 0;
+    bool exhausted = false;
+    MoveEntry moves[MaxMoves];
+    MoveEntry bad_captures[MaxMoves];
+};

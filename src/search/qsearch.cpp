@@ -1,0 +1,90 @@
+// The quiescence search: captures, and at its first ply quiet checks, until
+// the position is quiet enough for the static evaluation to be trusted.
+#include <algorithm>
+
+#include "search/move_selector.h"
+#include "search/search.h"
+
+namespace {
+
+// Futility pruning in quiescence needs the side to move to keep more than a rook.
+constexpr Value QuiescenceFutilityMaterial = 1285;
+
+Value value_on(const Board& b, Square s, const Value* table) {
+    Piece p = b.placement[s];
+    return p == EmptySquare ? 0 : table[p];
+}
+
+} // namespace
+
+Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth depth, int ply,
+                        SearchThread& thread) {
+    // 1. Abort, bookkeeping, draws.
+    if (search_aborted() || must_stop_thread(thread))
+        return 0;
+    enter_node(plies, ply, thread);
+    if (is_draw(board))
+        return ValueDraw;
+    // 2. The static score; the evaluation also leaves the king-danger margin
+    //    of the side to move, which widens the futility margin below.
+    Value static_value = static_eval(board, thread);
+    Value king_margin = thread.eval.king_danger_margin;
+    if (ply >= MaxSearchPly)
+        return static_value;
+    // 3. Stand pat: out of check the side to move may decline every capture.
+    bool check_here = in_check(board);
+    Value best = -ValueInfinite;
+    if (!check_here) {
+        if (static_value >= beta)
+            return static_value;
+        alpha = std::max(alpha, static_value);
+        best = static_value;
+    }
+    // 4-5. Evasions in check; otherwise captures (and quiet checks at depth 0).
+    MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
+    Color us = board.side_to_move;
+    Bitboard dc = discovery_candidates(board, us);
+    PlyState& here = plies[ply];
+    int move_count = 0;
+    Move move;
+    while (alpha < beta && (move = selector.next_move()) != MoveNone) {
+        bool check = gives_check(board, move, dc);
+        Square from = origin(move), to = destination(move);
+        bool passed_push = board.placement[from] == make_piece(us, Pawn) &&
+                           !(front_span[us][to] & pieces_of(board, us ^ 1, Pawn));
+        here.current_move = move;
+        move_count++;
+        if (!check_here) {
+            // Futility: even winning the captured piece cannot lift a
+            // null-window node above alpha.
+            if (search_params.futility_qsearch && !check && !promotion(move) && !passed_push && beta - alpha == 1 &&
+                board.non_pawn_sum[us] > QuiescenceFutilityMaterial) {
+                Value fv = std::max(value_on(board, to, material_mg), value_on(board, to, material_eg)) +
+                           static_value + search_params.futility_margin_0 + king_margin;
+                if (fv < alpha) {
+                    best = std::max(best, fv);
+                    continue;
+                }
+            }
+            // A bigger piece taking a smaller one that loses by exchange is not worth a look.
+            if (!promotion(move) && value_on(board, from, material_mg) > value_on(board, to, material_mg) &&
+                exchange_value(board, from, to) < 0)
+                continue;
+        }
+        BoardUndo undo;
+        make_move(board, move, undo, dc);
+        Value value = -quiescence_search(board, plies, -beta, -alpha, depth - OnePly, ply + 1, thread);
+        unmake_move(board, move, undo);
+        if (value > best) {
+            best = value;
+            if (value > alpha) {
+                alpha = value;
+                copy_pv_up(plies, ply);
+            }
+        }
+    }
+    // 6. In check with no evasion: mated.
+    if (check_here && move_count == 0)
+        return mated_in(ply);
+    return best;
+}

@@ -1,0 +1,468 @@
+#include "search/search.h"
+
+#include <algorithm>
+
+#include "board/bitboard.h"
+#include "search/history.h"
+#include "search/move_selector.h"
+#include "search/time_control.h"
+#include "search/tt.h"
+
+namespace {
+
+// A null move is tried only when the rough score is at least this close to beta.
+constexpr Value NullMoveMargin = 768;
+constexpr Depth NullMoveReduction = 8;
+constexpr Depth NullVerificationDepth = 12;
+constexpr Depth NullVerificationReduction = 10;
+constexpr Depth IidDepth = 10;
+constexpr Depth IidReduction = 4;
+constexpr Depth LmrMinDepth = 4;
+constexpr Depth LmrReduction = 2;
+constexpr Depth FutilityMaxDepth = 12;
+constexpr Value ScoreDropMargin = 40;
+
+Piece piece_on(const Board& b, Square s) { return b.placement[s]; }
+
+Value piece_value(const Board& b, Square s) {
+    Piece p = piece_on(b, s);
+    return p == EmptySquare ? 0 : material_mg[p];
+}
+
+bool is_slider(Piece p) {
+    PieceType t = type_of(p);
+    return p != EmptySquare && (t == Bishop || t == Rook || t == Queen);
+}
+
+// Squares the piece code would attack from s with the given occupancy.
+Bitboard piece_attacks(Piece p, Square s, Bitboard occ) {
+    if (p == EmptySquare)
+        return 0;
+    switch (type_of(p)) {
+    case Bishop:
+        return bishop_attacks(s, occ);
+    case Rook:
+        return rook_attacks(s, occ);
+    case Queen:
+        return queen_attacks(s, occ);
+    default:
+        return step_attacks[p][s];
+    }
+}
+
+// A quiet move for the history: destination empty, no promotion, not en passant.
+bool is_quiet(const Board& b, Move m) {
+    return b.placement[destination(m)] == EmptySquare && !promotion(m) && !is_en_passant(m);
+}
+
+// History and killers after a quiet best move failed high.
+void record_cutoff(const Board& b, PlyState& ply_state, Move best, const Move* searched, int searched_count,
+                   Depth depth) {
+    if (!is_quiet(b, best))
+        return;
+    for (int i = 0; i < searched_count; i++) {
+        Move m = searched[i];
+        if (m != best && is_quiet(b, m))
+            history_table.record_failure(b.placement[origin(m)], destination(m));
+    }
+    history_table.record_success(b.placement[origin(best)], destination(best), depth);
+    remember_killer(ply_state, best);
+}
+
+bool is_killer(const PlyState& p, Move m) { return m == p.killer1 || m == p.killer2; }
+
+bool reducible(const PlyState& p, Move m, const MoveFacts& f) {
+    return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
+}
+
+void note_score_drop(int ply, Value value) {
+    int n = current_iteration();
+    if (ply == 1 && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
+        search_state.score_dropped.store(true, std::memory_order_relaxed);
+}
+
+bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+
+} // namespace
+
+Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval); }
+
+Value rough_eval(const Board& b) {
+    int npm = b.non_pawn_sum[White] + b.non_pawn_sum[Black];
+    int phase = npm <= 4815 ? 0 : npm >= 13007 ? 128 : ((npm - 4815) * 128) / 8192;
+    int rough = (b.psq_sum_mg * phase + b.psq_sum_eg * (128 - phase)) / 128;
+    rough &= ~3;
+    return b.side_to_move == White ? rough : -rough;
+}
+
+void enter_node(PlyState* plies, int ply, SearchThread& thread) {
+    count_node(thread);
+    if (thread.index == 0)
+        count_poll_node();
+    PlyState& p = plies[ply];
+    p.pv[ply] = MoveNone;
+    p.pv[ply + 1] = MoveNone;
+    p.current_move = MoveNone;
+    p.capture_value = 0;
+    p.threat_move = MoveNone;
+    p.reduction = 0;
+    PlyState& grandchild = plies[ply + 2];
+    grandchild.mate_killer = MoveNone;
+    grandchild.killer1 = MoveNone;
+    grandchild.killer2 = MoveNone;
+    // Search log: print the current line here when the thread's report is due.
+}
+
+void copy_pv_up(PlyState* plies, int ply) {
+    Move* to = plies[ply].pv;
+    const Move* from = plies[ply + 1].pv;
+    to[ply] = plies[ply].current_move;
+    int i = ply + 1;
+    for (; i < PvCapacity - 1 && from[i] != MoveNone; i++)
+        to[i] = from[i];
+    to[i] = MoveNone;
+}
+
+Value capture_value(const Board& b, Move m) {
+    if (is_en_passant(m))
+        return material_mg[Pawn];
+    if (is_castle(m))
+        return 0;
+    return piece_value(b, destination(m));
+}
+
+MoveFacts move_facts(const Board& b, Move m, Bitboard dc, bool single_reply) {
+    MoveFacts f;
+    Color us = b.side_to_move;
+    Square from = origin(m), to = destination(m);
+    f.check = gives_check(b, m, dc);
+    f.single_reply = single_reply;
+    f.capture = is_capture(b, m);
+    f.passed_push = b.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(b, us ^ 1, Pawn));
+    return f;
+}
+
+int move_extension(const Board& b, Move m, const MoveFacts& f, int kind, bool mate_threat) {
+    const SearchParams& p = search_params;
+    Color us = b.side_to_move;
+    Square to = destination(m);
+    int ext = f.check ? p.check_extension[kind] : 0;
+    if (f.single_reply)
+        ext += p.single_reply_extension[kind];
+    if (b.placement[origin(m)] == make_piece(us, Pawn)) {
+        if (relative_rank(us, to) == 6)
+            ext += p.pawn_push_7th_extension[kind];
+        if (f.passed_push)
+            ext += p.passed_pawn_extension[kind];
+    }
+    if (mate_threat)
+        ext += p.mate_threat_extension[kind];
+    // Taking the last rook or queen on the board leaves a pawn endgame. A
+    // castling move "takes" its own rook in the move encoding and is no such capture.
+    Value victim = is_castle(m) ? 0 : piece_value(b, to);
+    if (victim >= material_mg[Rook] && victim == b.non_pawn_sum[White] + b.non_pawn_sum[Black] && !promotion(m))
+        ext += p.pawn_endgame_extension[kind];
+    if (kind == NodePv && f.capture && type_of(b.placement[to]) != Pawn &&
+        exchange_value(b, origin(m), to) >= 0)
+        ext += 1;
+    return std::min(ext, 2);
+}
+
+bool threat_connected(const Board& b, Move first, Move second) {
+    if (second == MoveNone)
+        return false;
+    Square f_from = origin(first), f_to = destination(first);
+    Square s_from = origin(second), s_to = destination(second);
+    if (s_from == f_to || s_to == f_from)
+        return true;
+    // The first move opened the line the threatening slider uses.
+    if (is_slider(piece_on(b, s_from)) && (between_set[s_from][s_to] & square_bit[f_from]))
+        return true;
+    Piece moved = piece_on(b, f_to);
+    if (piece_attacks(moved, f_to, occupied(b)) & square_bit[s_to])
+        return true;
+    // The threatening piece shields our king from the piece that just moved.
+    Square king = b.king_squares[b.side_to_move];
+    if (is_slider(moved) && (between_set[f_to][king] & square_bit[s_from])) {
+        Bitboard occ = occupied(b) & ~square_bit[s_from];
+        PieceType t = type_of(moved);
+        Bitboard reach = 0;
+        if (t == Bishop || t == Queen)
+            reach |= bishop_attacks(f_to, occ);
+        if (t == Rook || t == Queen)
+            reach |= rook_attacks(f_to, occ);
+        if (reach & square_bit[king])
+            return true;
+    }
+    return false;
+}
+
+bool prunable_quiet_move(const Board& b, Move m, Move threat, Depth depth) {
+    if (is_castle(m))
+        return false;
+    Square from = origin(m), to = destination(m);
+    Piece moving = piece_on(b, from);
+    if (threat != MoveNone) {
+        Square t_from = origin(threat), t_to = destination(threat);
+        // The move takes the threatened piece away.
+        if (from == t_to)
+            return false;
+        // The move defends the threatened square against a not cheaper attacker.
+        if (piece_value(b, t_from) >= piece_value(b, t_to)) {
+            Bitboard occ = (occupied(b) & ~square_bit[from]) | square_bit[to];
+            if (piece_attacks(moving, to, occ) & square_bit[t_to])
+                return false;
+        }
+    }
+    if (!history_table.may_prune(moving, to, depth))
+        return false;
+    // The move blocks the threatening slider's line without losing material.
+    if (threat != MoveNone && is_slider(piece_on(b, origin(threat))) &&
+        (between_set[origin(threat)][destination(threat)] & square_bit[to]) && exchange_value(b, from, to) >= 0)
+        return false;
+    return true;
+}
+
+Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth depth, int ply, SearchThread& thread) {
+    // 1. Unwind at once after an abort; below one ply resolve captures only.
+    if (stopping(thread))
+        return 0;
+    if (depth < OnePly)
+        return quiescence_search(board, plies, alpha, beta, 0, ply, thread);
+    // 2. Node bookkeeping, draws and the ply limit.
+    enter_node(plies, ply, thread);
+    if (is_draw(board))
+        return ValueDraw;
+    if (ply >= MaxSearchPly)
+        return static_eval(board, thread);
+    // 3. Mate-distance pruning: no line from here beats a mate already found nearer the root.
+    alpha = std::max(alpha, mated_in(ply));
+    beta = std::min(beta, mate_in(ply + 1));
+    if (alpha >= beta)
+        return alpha;
+    // 4. The table only suggests a move here: PV nodes never end on an entry.
+    Move hash_move = MoveNone;
+    TransEntry entry;
+    if (trans_table.lookup(board.board_key, entry))
+        hash_move = entry.move();
+    // 5. Internal iterative deepening finds a first move to try when the table has none.
+    if (hash_move == MoveNone && depth >= IidDepth) {
+        pv_search(board, plies, alpha, beta, depth - IidReduction, ply, thread);
+        hash_move = plies[ply].pv[ply];
+    }
+    // 6-7. The move source, and whether the opponent threatens mate in one.
+    PlyState& here = plies[ply];
+    MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth);
+    bool mate_threat = search_params.mate_threat_extension[NodePv] > 0 && can_mate_in_one(board, board.side_to_move ^ 1);
+    bool check_here = in_check(board);
+    Bitboard dc = discovery_candidates(board, board.side_to_move);
+
+    // 8-9. Search the moves: the first with the full window, the others with a
+    // null window first (reduced when late and quiet), re-searched when they
+    // turn out better than alpha.
+    Value best = -ValueInfinite;
+    Value old_alpha = alpha;
+    Move searched[MaxMoves];
+    int move_count = 0;
+    Move move;
+    while (alpha < beta && (move = selector.next_move()) != MoveNone && !must_stop_thread(thread)) {
+        MoveFacts facts = move_facts(board, move, dc, check_here && selector.move_count() == 1);
+        here.current_move = move;
+        searched[move_count++] = move;
+        here.capture_value = capture_value(board, move);
+        int ext = move_extension(board, move, facts, NodePv, mate_threat);
+        Depth new_depth = depth - OnePly + ext;
+
+        BoardUndo undo;
+        make_move(board, move, undo, dc);
+        Value value;
+        if (move_count == 1)
+            value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
+        else {
+            if (depth >= LmrMinDepth && ext == 0 && move_count >= search_params.full_depth_moves[NodePv] &&
+                reducible(here, move, facts)) {
+                here.reduction = LmrReduction;
+                value = -scout_search(board, plies, -alpha, new_depth - LmrReduction, ply + 1, true, thread);
+            } else
+                value = alpha + 1;
+            if (value > alpha) {
+                here.reduction = 0;
+                value = -scout_search(board, plies, -alpha, new_depth, ply + 1, true, thread);
+                if (value > alpha && value < beta) {
+                    bool flag = ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
+                    if (flag)
+                        thread.ply1_re_search.store(true, std::memory_order_relaxed);
+                    value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
+                    if (flag)
+                        thread.ply1_re_search.store(false, std::memory_order_relaxed);
+                }
+            }
+        }
+        unmake_move(board, move, undo);
+
+        if (value > best) {
+            best = value;
+            if (value > alpha) {
+                alpha = value;
+                copy_pv_up(plies, ply);
+                if (value == mate_in(ply + 1))
+                    here.mate_killer = move;
+            }
+            note_score_drop(ply, value);
+        }
+        // Parallel search: split decision (more than one thread, best < beta,
+        // depth >= min_split_depth, iteration <= 99, an idle thread, no abort);
+        // a successful split has searched the remaining moves: leave the loop.
+    }
+
+    // 10. No legal move: mate or stalemate.
+    if (move_count == 0)
+        return check_here ? mated_in(ply) : ValueDraw;
+    // 11. Nothing is stored after an abort.
+    if (stopping(thread))
+        return best;
+    // 12. Store the result with its bound; a quiet cut-off move feeds history and killers.
+    if (best <= old_alpha)
+        trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);
+    else if (best >= beta) {
+        Move m = here.pv[ply];
+        record_cutoff(board, here, m, searched, move_count, depth);
+        trans_table.save(board.board_key, score_to_stored(best, ply), BoundLower, depth, m);
+    } else
+        trans_table.save(board.board_key, score_to_stored(best, ply), BoundExact, depth, here.pv[ply]);
+    return best;
+}
+
+Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int ply, bool null_allowed,
+                   SearchThread& thread) {
+    // 1-2. As in the PV search.
+    if (stopping(thread))
+        return 0;
+    if (depth < OnePly)
+        return quiescence_search(board, plies, beta - 1, beta, 0, ply, thread);
+    enter_node(plies, ply, thread);
+    if (is_draw(board))
+        return ValueDraw;
+    if (ply >= MaxSearchPly)
+        return static_eval(board, thread);
+    // 3. Mate-distance pruning.
+    if (mated_in(ply) >= beta)
+        return beta;
+    if (mate_in(ply + 1) < beta)
+        return beta - 1;
+    // 4. A deep enough entry, or a mate score beyond the window, ends the node.
+    PlyState& here = plies[ply];
+    Move hash_move = MoveNone;
+    TransEntry entry;
+    if (trans_table.lookup(board.board_key, entry)) {
+        Value v = score_from_stored(entry.value, ply);
+        bool usable = entry.depth >= depth || v >= std::max(beta, ValueMateBound) || v < std::min(beta, -ValueMateBound);
+        if (usable && (((entry.bound() & BoundLower) && v >= beta) || ((entry.bound() & BoundUpper) && v < beta))) {
+            here.current_move = entry.move();
+            return v;
+        }
+        hash_move = entry.move();
+    }
+    // 5-7. Null move (with verification at high depth and the threat it
+    // reveals), else razoring.
+    Color us = board.side_to_move;
+    bool check_here = in_check(board);
+    Value rough = rough_eval(board);
+    bool mate_threat = false;
+    if (!check_here && null_allowed && board.non_pawn_sum[us] > 0 && rough >= beta - NullMoveMargin) {
+        here.current_move = MoveNull;
+        BoardUndo undo;
+        make_null_move(board, undo);
+        Value null_value = -scout_search(board, plies, 1 - beta, depth - NullMoveReduction, ply + 1, false, thread);
+        unmake_null_move(board, undo);
+        if (null_value >= beta) {
+            if (depth < NullVerificationDepth)
+                return beta;
+            if (scout_search(board, plies, beta, depth - NullVerificationReduction, ply, false, thread) >= beta)
+                return beta;
+        } else {
+            mate_threat = null_value == mated_in(ply + 2);
+            here.threat_move = plies[ply + 1].current_move;
+            // A reduced move that allowed this threat gets its full-depth search at the parent.
+            if (depth < search_params.threat_depth && plies[ply - 1].reduction != 0 &&
+                threat_connected(board, plies[ply - 1].current_move, here.threat_move))
+                return beta - 1;
+        }
+    } else if ((depth < search_params.razor_depth && rough < beta - search_params.razor_margin) ||
+               (depth < 4 && rough < beta - search_params.razor_margin_small)) {
+        Value v = quiescence_search(board, plies, beta - 1, beta, 0, ply, thread);
+        if (v < beta)
+            return v;
+    }
+
+    // 8-9. The moves, with history and futility pruning of late quiet moves
+    // and late-move reductions.
+    MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth);
+    bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !check_here;
+    Value futility_value = ValueNone;
+    Bitboard dc = discovery_candidates(board, us);
+    Value best = -ValueInfinite;
+    Move searched[MaxMoves];
+    int move_count = 0;
+    Move move;
+    while (best < beta && (move = selector.next_move()) != MoveNone && !must_stop_thread(thread)) {
+        MoveFacts facts = move_facts(board, move, dc, check_here && selector.move_count() == 1);
+        here.current_move = move;
+        searched[move_count++] = move;
+        here.capture_value = capture_value(board, move);
+        int ext = move_extension(board, move, facts, NodeNonPv, mate_threat);
+        Depth new_depth = depth - OnePly + ext;
+
+        if (futility_allowed && ext == 0 && !facts.capture && !facts.passed_push && !promotion(move)) {
+            if (move_count >= depth + 2 && prunable_quiet_move(board, move, here.threat_move, depth))
+                continue;
+            if (depth < FutilityMaxDepth && rough < beta) {
+                if (futility_value == ValueNone)
+                    futility_value = static_eval(board, thread) +
+                                     (depth < 4 ? search_params.futility_margin_1
+                                                : search_params.futility_margin_2 + 32 * (depth - 4));
+                if (futility_value < beta) {
+                    best = std::max(best, futility_value);
+                    continue;
+                }
+            }
+        }
+
+        BoardUndo undo;
+        make_move(board, move, undo, dc);
+        Value value;
+        if (depth >= LmrMinDepth && ext == 0 && move_count >= search_params.full_depth_moves[NodeNonPv] &&
+            reducible(here, move, facts)) {
+            here.reduction = LmrReduction;
+            value = -scout_search(board, plies, 1 - beta, new_depth - LmrReduction, ply + 1, true, thread);
+        } else
+            value = beta;
+        if (value >= beta) {
+            here.reduction = 0;
+            value = -scout_search(board, plies, 1 - beta, new_depth, ply + 1, true, thread);
+        }
+        unmake_move(board, move, undo);
+
+        if (value > best) {
+            best = value;
+            if (value >= beta)
+                copy_pv_up(plies, ply);
+            if (value == mate_in(ply + 1))
+                here.mate_killer = move;
+        }
+        // Parallel search: split decision as in the PV search, with beta as both bounds.
+    }
+
+    // 10-13. Mate or stalemate, abort, store, return.
+    if (move_count == 0)
+        return check_here ? mated_in(ply) : ValueDraw;
+    if (stopping(thread))
+        return best;
+    if (best >= beta) {
+        Move m = here.pv[ply];
+        record_cutoff(board, here, m, searched, move_count, depth);
+        trans_table.save(board.board_key, score_to_stored(best, ply), BoundLower, depth, m);
+    } else
+        trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);
+    return best;
+}

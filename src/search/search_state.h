@@ -1,0 +1,66 @@
+// The search-wide state of the running search: control flags, iteration
+// bookkeeping and the parameters read from the options. One search runs at a
+// time; the driver resets all of it when a search starts.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/types.h"
+#include "search/search_types.h"
+
+constexpr int MaxIterations = 100;
+constexpr int IterationSlots = MaxIterations + 2;
+
+// Flags read by every search thread are atomics with relaxed access: a late
+// observation only costs a little extra work.
+struct SearchState {
+    std::atomic<bool> abort_flag{false};          // every search function unwinds at once
+    std::atomic<bool> quit_requested{false};      // "quit" arrived: end the process after the search
+    std::atomic<bool> ponder_mode{false};         // pondering: no limit is tested
+    std::atomic<bool> finish_on_ponderhit{false}; // the iteration loop wanted to stop while pondering
+    std::atomic<bool> unbounded_search{false};    // no clock-based limits (infinite, movetime, depth, nodes)
+    std::atomic<bool> root_fail_high{false};      // the current root move failed high on its null window
+    std::atomic<bool> score_dropped{false};       // the best root move's score fell by 40 or more
+    std::atomic<int> iteration{0};                // current iteration; the first searched is 2
+    std::atomic<int> root_move_ordinal{0};        // 1-based index of the root move being searched
+    Value iteration_score[IterationSlots];        // root score per finished iteration
+    int best_move_switches[IterationSlots];       // per iteration, how often another move became best
+    Move obvious_move = MoveNone;                 // easy-move candidate
+    int multi_pv = 1;                             // "MultiPV", clamped to 1..500
+    bool ponder_enabled = true;                   // "Ponder"
+};
+
+extern SearchState search_state;
+
+// Extension, reduction and pruning parameters, read from the options at the
+// start of every search and fixed while it runs. Pairs are indexed by NodeKind.
+struct SearchParams {
+    int check_extension[2] = {2, 1};
+    int single_reply_extension[2] = {2, 2};
+    int pawn_push_7th_extension[2] = {1, 1};
+    int passed_pawn_extension[2] = {1, 0};
+    int pawn_endgame_extension[2] = {2, 2};
+    int mate_threat_extension[2] = {0, 0};
+    int full_depth_moves[2] = {15, 4};
+    Depth threat_depth = 10;
+    Depth selective_depth = 14;
+    bool futility_qsearch = true;
+    bool futility_main = true;
+    Value futility_margin_0 = 128;
+    Value futility_margin_1 = 256;
+    Value futility_margin_2 = 512;
+    Depth razor_depth = 8;
+    Value razor_margin = 768;
+    Value razor_margin_small = 192;
+    Depth min_split_depth = 8;
+};
+
+extern SearchParams search_params;
+
+// Reads the parameters above from the current option values; spin values
+// are clamped to their option ranges.
+void read_search_params();
+
+inline bool search_aborted() { return search_state.abort_flag.load(std::memory_order_relaxed); }
+inline int current_iteration() { return search_state.iteration.load(std::memory_order_relaxed); }

@@ -1,0 +1,40 @@
+// Everything one search thread mutates lives in its own record: its copy of
+// the board, its ply stack, its evaluation scratch and its node counter.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/board.h"
+#include "eval/evaluate.h"
+#include "search/search_types.h"
+
+constexpr int MaxThreads = 8;
+
+struct SearchThread {
+    int index = 0;                         // 0 is the main thread
+    Board board;                           // the thread's private copy of the searched position
+    PlyState plies[PlyStackSize];          // the thread's line, ply 0 is the root
+    EvalContext eval;                      // scratch record of evaluate
+    std::atomic<uint64_t> nodes{0};        // nodes searched in the current search; written only by the owner
+    std::atomic<bool> ply1_re_search{false}; // re-searching a fail high at ply 1 of the first root move
+    // Parallel search: the split-point fields (split node, active splits,
+    // stop, idle, has_work) join this record.
+};
+
+extern SearchThread search_threads[MaxThreads];
+// Threads taking part in the search ("Threads"); 1 until the parallel search.
+extern int active_threads;
+
+// Sum of the node counters of the active threads.
+uint64_t total_nodes();
+
+// Counts a node for its thread; only the owner writes the counter, so a plain
+// load and store is enough and keeps the hot path free of locked operations.
+inline void count_node(SearchThread& thread) {
+    thread.nodes.store(thread.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// True when the thread must abandon its work. Parallel search: also true
+// when a split node on the thread's chain has been told to finish.
+inline bool must_stop_thread(const SearchThread&) { return false; }

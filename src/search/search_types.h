@@ -1,0 +1,31 @@
+// The search's units and its per-ply record.
+#pragma once
+
+#include "board/types.h"
+
+// Search depth in half plies: one ply is two units, so extensions of half a
+// ply exist.
+using Depth = int;
+constexpr Depth OnePly = 2;
+
+// Nodes at this ply or beyond are not searched further.
+constexpr int MaxSearchPly = 99;
+// Plies 0 to 101: node entry clears ply + 2, which must stay in bounds.
+constexpr int PlyStackSize = 102;
+// A principal variation of ply p is stored from index p on, ended by MoveNone.
+constexpr int PvCapacity = 102;
+
+// What one ply of the current line knows; an array of these per thread.
+struct PlyState {
+    Move pv[PvCapacity];  // best line found at this ply, from index ply on
+    Move current_move;    // the move being searched here, MoveNull during a null move
+    Value capture_value;  // material_mg of the piece current_move takes, e.g. 204 for en passant
+    Move mate_killer;     // a move that mated in one from here
+    Move killer1;         // the most recent quiet move that caused a cut-off here
+    Move killer2;         // the one before it
+    Move threat_move;     // the opponent's refutation of a null move here, or MoveNone
+    Depth reduction;      // 0, or 2 while current_move is searched reduced
+};
+
+// Index into the per-node-kind parameter pairs.
+enum NodeKind : int { NodePv = 0, NodeNonPv = 1 };

@@ -1,0 +1,188 @@
+#include "search/time_control.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "search/search_state.h"
+#include "search/search_thread.h"
+#include "search/tt.h"
+#include "shell/line_scanner.h"
+#include "shell/options.h"
+#include "support/clock.h"
+#include "support/input.h"
+#include "support/output.h"
+
+TimeControl time_control;
+
+namespace {
+
+bool starts_with(const std::string& line, const char* word) { return line.compare(0, std::char_traits<char>::length(word), word) == 0; }
+
+bool any_ply1_re_search() {
+    for (int i = 0; i < active_threads; i++)
+        if (search_threads[i].ply1_re_search.load(std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+// The limits a timed search is held to while it is not pondering.
+bool time_is_up(int t) {
+    const TimeControl& tc = time_control;
+    const SearchState& s = search_state;
+    int extended = tc.time_target + tc.time_bonus;
+    return t > tc.time_hard_limit ||
+           (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
+           (!s.root_fail_high.load(std::memory_order_relaxed) && !any_ply1_re_search() &&
+            !s.score_dropped.load(std::memory_order_relaxed) && t > 6 * extended);
+}
+
+void raise_abort() { search_state.abort_flag.store(true, std::memory_order_relaxed); }
+
+// One line read while searching: only "stop", "ponderhit" and "quit" act;
+// "isready" is answered at once, as the protocol requires; the rest is dropped.
+void handle_search_input(const std::string& line) {
+    if (starts_with(line, "quit")) {
+        raise_abort();
+        search_state.quit_requested.store(true, std::memory_order_relaxed);
+        search_state.ponder_mode.store(false, std::memory_order_relaxed);
+    } else if (starts_with(line, "stop")) {
+        raise_abort();
+        search_state.ponder_mode.store(false, std::memory_order_relaxed);
+    } else if (starts_with(line, "ponderhit"))
+        on_ponderhit();
+    else if (LineScanner(line).next_token() == "isready")
+        write_line("readyok");
+}
+
+} // namespace
+
+int clock_reserve(int time) { return std::min(1000, 30 + std::max(time, 0) / 20); }
+
+TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled) {
+    TimeAllotment a{};
+    if (moves_to_go == 0 && increment != 0) {
+        a.target = time / 30 + increment;
+        a.hard_limit = std::max(time / 4, increment - 100);
+    } else if (moves_to_go == 0) {
+        a.target = time / 40;
+        a.hard_limit = time / 8;
+    } else if (moves_to_go == 1) {
+        a.target = time / 2;
+        a.hard_limit = std::min(time / 2, time - 500);
+    } else {
+        // 64-bit: four times a large clock does not fit in 32 bits.
+        a.target = time / std::min(moves_to_go, 20);
+        a.hard_limit = int(std::min<int64_t>(4 * int64_t(time) / moves_to_go, time / 3));
+    }
+    if (ponder_enabled)
+        a.target = std::min(a.target + a.target / 4, a.hard_limit);
+    // Whatever the GUI sends (an increment above the remaining time, a
+    // negative moves-to-go), never plan beyond the clock less the reserve.
+    int cap = time - clock_reserve(time);
+    a.hard_limit = std::min(a.hard_limit, cap);
+    a.target = std::min(a.target, a.hard_limit);
+    return a;
+}
+
+void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled) {
+    TimeAllotment a = compute_allotment(time, increment, moves_to_go, ponder_enabled);
+    time_control.time_target = a.target;
+    time_control.time_hard_limit = a.hard_limit;
+}
+
+int32_t elapsed_ms() { return search_elapsed_ms(); }
+
+int64_t nodes_per_second() {
+    int32_t t = elapsed_ms();
+    if (t <= 0)
+        return 0;
+    return int64_t(total_nodes() * 1000 / uint64_t(t));
+}
+
+void poll() {
+    TimeControl& tc = time_control;
+    SearchState& s = search_state;
+    int t = elapsed_ms();
+    // 1. Waiting input; a "stop" or "quit" ends the reading, so the lines
+    //    that follow it stay for the command loop.
+    while (!search_aborted() && input_waiting()) {
+        std::string line;
+        if (!read_input_line(line))
+            line = "quit";
+        handle_search_input(line);
+    }
+    // 2. The progress line, once a second.
+    if (t < 1000 || tc.last_info_time > t)
+        tc.last_info_time = 0;
+    else if (t - tc.last_info_time >= 1000) {
+        tc.last_info_time = t;
+        {
+            std::lock_guard<std::recursive_mutex> lock(output_mutex());
+            write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
+                       " time " + std::to_string(t) + " hashfull " + std::to_string(trans_table.fill_permille()));
+        }
+        // Search log: with "UCI_ShowCurrLine" on, ask thread 0 for its current line here.
+    }
+    // 3. No limit is tested while pondering.
+    if (s.ponder_mode.load(std::memory_order_relaxed))
+        return;
+    int n = current_iteration();
+    if (n >= 2 && !s.unbounded_search.load(std::memory_order_relaxed) && time_is_up(t))
+        raise_abort();
+    if (tc.fixed_move_time != 0 && t >= tc.fixed_move_time)
+        raise_abort();
+    if (n >= 3 && tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
+        raise_abort();
+}
+
+void on_ponderhit() {
+    SearchState& s = search_state;
+    int t = elapsed_ms();
+    s.ponder_mode.store(false, std::memory_order_relaxed);
+    // The time spent pondering counts: elapsed runs from the ponder search's start.
+    if (current_iteration() >= 2 && !s.unbounded_search.load(std::memory_order_relaxed) &&
+        (s.finish_on_ponderhit.load(std::memory_order_relaxed) || time_is_up(t)))
+        raise_abort();
+}
+
+bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes) {
+    TimeControl& tc = time_control;
+    SearchState& s = search_state;
+    int n = current_iteration();
+    int t = elapsed_ms();
+    // 1. A single legal move, or a mate confirmed by two iterations.
+    bool stop = n >= 6 && (root_moves == 1 || (std::abs(value) >= ValueMateBound &&
+                                               std::abs(s.iteration_score[n - 1]) >= ValueMateBound));
+    // 2. An easy move: the first move took nearly all the effort.
+    uint64_t all = total_nodes();
+    if (n >= 8 && s.obvious_move != MoveNone && s.obvious_move == first_move) {
+        if (first_nodes > all * 85 / 100 && t > tc.time_target / 16)
+            stop = true;
+    } else if (first_nodes > all * 98 / 100 && t > tc.time_target / 32)
+        stop = true;
+    // 3. Extra time while the best move keeps changing.
+    if (n >= 6 && n <= 50)
+        tc.time_bonus = (tc.time_target / 2) * s.best_move_switches[n] + (tc.time_target / 3) * s.best_move_switches[n - 1];
+    else if (n <= 5)
+        tc.time_bonus = 0;
+    // 4. Most of the time is used: another iteration would not finish.
+    if (t > int64_t(tc.time_target + tc.time_bonus) * 80 / 128)
+        stop = true;
+    return stop;
+}
+
+WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends) {
+    std::string line;
+    for (;;) {
+        if (!read_input_line(line))
+            return WaitQuit;
+        std::string word = LineScanner(line).next_token();
+        if (word == "quit")
+            return WaitQuit;
+        if (word == "stop" || (ponderhit_ends && word == "ponderhit"))
+            return WaitEnded;
+        if (word == "isready")
+            write_line("readyok");
+    }
+}

@@ -1,0 +1,71 @@
+// How long a search may run and what ends it: the time allotment before the
+// search, the iteration-stop rule between iterations, and the poll that
+// reads "stop", "ponderhit" and "quit" while the search runs.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+struct TimeControl {
+    int time_target = 0;     // the normal time for this move, ms
+    int time_hard_limit = 0; // never searched beyond, ms
+    int time_bonus = 0;      // extra time while the best move is unstable, ms
+    int fixed_move_time = 0; // "movetime", 0 = none
+    int depth_limit = 0;     // "depth" in plies, 0 = none
+    int node_limit = 0;      // "nodes", 0 = none
+    int poll_interval = 30000; // thread-0 nodes between polls
+    int nodes_after_poll = 0;  // thread-0 nodes since the last poll
+    int last_info_time = 0;    // elapsed time of the last progress line; kept across searches
+};
+
+extern TimeControl time_control;
+
+constexpr int DefaultPollInterval = 30000;
+// Polls this often when a clock limit or move time under TightTimeLimit
+// applies, so the search notices the limit within about a millisecond.
+constexpr int TightPollInterval = 1000;
+constexpr int TightTimeLimit = 5000;
+
+struct TimeAllotment {
+    int target;
+    int hard_limit;
+};
+
+// Time the engine keeps back from its clock for the gap between polls, for
+// unwinding the search and for writing "bestmove".
+int clock_reserve(int time);
+// The allotment for a clock of `time` ms with the given increment and moves
+// to go: the classic formulas, then limited to what the clock allows.
+TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled);
+// Stores compute_allotment's result in time_control.
+void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled);
+
+// Milliseconds since the search started.
+int32_t elapsed_ms();
+// 0 when no time has passed; otherwise total nodes per second.
+int64_t nodes_per_second();
+
+// Reads waiting input, writes the once-a-second progress line and raises the
+// abort flag when a limit is reached.
+void poll();
+void on_ponderhit();
+
+// Counts a thread-0 node and polls every poll_interval of them.
+inline void count_poll_node() {
+    if (++time_control.nodes_after_poll >= time_control.poll_interval) {
+        time_control.nodes_after_poll = 0;
+        poll();
+    }
+}
+
+// After iteration n returned value: should the iteration loop stop? Also
+// updates the extra time. root_moves is the size of the root list, first_move
+// the first move of the root line, first_nodes the nodes spent on the first
+// root candidate over the search.
+bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes);
+
+enum WaitResult : int { WaitEnded = 0, WaitQuit = 1 };
+// Blocks until "stop" (or "ponderhit" when ponderhit_ends) or "quit" arrives;
+// answers "isready" meanwhile. End of input counts as "quit".
+WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends);

@@ -1,0 +1,85 @@
+#include "shell/go.h"
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "search/driver.h"
+#include "shell/engine.h"
+#include "shell/line_scanner.h"
+#include "shell/position.h"
+
+namespace {
+
+bool contains(const Move* list, int n, Move m) {
+    for (int i = 0; i < n; i++)
+        if (list[i] == m)
+            return true;
+    return false;
+}
+
+// Unparsable, illegal and repeated words are dropped, and words beyond the
+// list's room are ignored.
+void read_search_moves(const Board& board, LineScanner& scanner, SearchLimits& limits) {
+    MoveEntry legal[MaxMoves];
+    int legal_count = generate_legal(board, legal);
+    limits.restrict_moves = true;
+    while (!scanner.at_end()) {
+        Move m = move_from_text(board, scanner.next_token());
+        bool is_legal_here = false;
+        for (int i = 0; i < legal_count && !is_legal_here; i++)
+            is_legal_here = legal[i].move == m;
+        if (m == MoveNone || !is_legal_here || contains(limits.search_moves, limits.search_move_count, m))
+            continue;
+        if (limits.search_move_count < SearchMovesCapacity - 1)
+            limits.search_moves[limits.search_move_count++] = m;
+    }
+    limits.search_moves[limits.search_move_count] = MoveNone;
+}
+
+} // namespace
+
+SearchLimits parse_go(const Board& board, LineScanner& scanner) {
+    SearchLimits limits;
+    int times[2] = {0, 0};
+    int increments[2] = {0, 0};
+    while (!scanner.at_end()) {
+        std::string word = scanner.next_token();
+        int* value = nullptr;
+        if (word == "infinite") {
+            limits.infinite = true;
+            limits.wait_for_stop = true;
+        } else if (word == "ponder")
+            limits.ponder = true;
+        else if (word == "wtime")
+            value = &times[White];
+        else if (word == "btime")
+            value = &times[Black];
+        else if (word == "winc")
+            value = &increments[White];
+        else if (word == "binc")
+            value = &increments[Black];
+        else if (word == "movestogo")
+            value = &limits.moves_to_go;
+        else if (word == "depth")
+            value = &limits.depth;
+        else if (word == "nodes")
+            value = &limits.nodes;
+        else if (word == "movetime")
+            value = &limits.move_time;
+        else if (word == "searchmoves")
+            read_search_moves(board, scanner, limits);
+        if (value && !scanner.at_end())
+            *value = parse_int(scanner.next_token());
+    }
+    // A fixed move time replaces clock-based time management.
+    if (limits.move_time != 0)
+        limits.infinite = true;
+    limits.time = times[board.side_to_move];
+    limits.increment = increments[board.side_to_move];
+    return limits;
+}
+
+void handle_go(LineScanner& scanner) {
+    SearchLimits limits = parse_go(root_board, scanner);
+    if (run_search(root_board, limits) == SearchQuit)
+        shutdown_engine(0);
+}
