@@ -259,7 +259,9 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     // Parallel search: search_idle = false here.
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
     s.obvious_move = MoveNone;
-    for (SearchThread& t : search_threads) {
+    for (int i = 0; i < MaxThreads; i++) {
+        SearchThread& t = search_threads[i];
+        t.index = i;
         t.nodes.store(0, std::memory_order_relaxed);
         t.ply1_re_search.store(false, std::memory_order_relaxed);
     }

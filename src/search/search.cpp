@@ -85,7 +85,7 @@ bool stopping(const SearchThread& thread) { return search_aborted() || must_stop
 
 } // namespace
 
-Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval); }
+Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval, thread.index); }
 
 Value rough_eval(const Board& b) {
     int npm = b.non_pawn_sum[White] + b.non_pawn_sum[Black];

@@ -8,8 +8,7 @@
 #include "board/board.h"
 #include "eval/evaluate.h"
 #include "search/search_types.h"
-
-constexpr int MaxThreads = 8;
+#include "search/threads.h"
 
 struct SearchThread {
     int index = 0;                         // 0 is the main thread
@@ -18,13 +17,10 @@ struct SearchThread {
     EvalContext eval;                      // scratch record of evaluate
     std::atomic<uint64_t> nodes{0};        // nodes searched in the current search; written only by the owner
     std::atomic<bool> ply1_re_search{false}; // re-searching a fail high at ply 1 of the first root move
-    // Parallel search: the split-point fields (split node, active splits,
-    // stop, idle, has_work) join this record.
+    // The thread's split and life-cycle flags are thread_states[index] (threads.h).
 };
 
 extern SearchThread search_threads[MaxThreads];
-// Threads taking part in the search ("Threads"); 1 until the parallel search.
-extern int active_threads;
 
 // Sum of the node counters of the active threads.
 uint64_t total_nodes();

@@ -20,7 +20,8 @@ namespace {
 bool starts_with(const std::string& line, const char* word) { return line.compare(0, std::char_traits<char>::length(word), word) == 0; }
 
 bool any_ply1_re_search() {
-    for (int i = 0; i < active_threads; i++)
+    int n = active_threads.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; i++)
         if (search_threads[i].ply1_re_search.load(std::memory_order_relaxed))
             return true;
     return false;
@@ -81,7 +82,7 @@ TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool p
     // negative moves-to-go), never plan beyond the clock less the reserve.
     int cap = time - clock_reserve(time);
     a.hard_limit = std::min(a.hard_limit, cap);
-    a.target = std::min(a.target, a.hard_limit);
+    a.target = std::min(a.target, cap);
     return a;
 }
 

@@ -12,6 +12,7 @@
 #include "eval/material.h"
 #include "eval/psq.h"
 #include "eval/weights.h"
+#include "search/move_selector.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
@@ -37,8 +38,9 @@ void initialise_engine() {
     // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn).
     init_piece_square_tables();
     // 8. Endgame material signatures, from the keys of step 6; the move
-    //    selector's stage table: hook.
+    //    selector's stage table.
     init_endgame_signatures();
+    init_stage_table();
     // The transposition table at the "Hash" default, so that one exists
     // before the first search resizes it from the option.
     trans_table.resize(32);

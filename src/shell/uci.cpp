@@ -5,6 +5,7 @@
 #include "eval/evaluate.h"
 #include "eval/psq.h"
 #include "shell/engine.h"
+#include "shell/go.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "shell/position.h"
@@ -73,6 +74,8 @@ void dispatch_command(const std::string& line) {
         handle_position(scanner);
     else if (word == "setoption")
         handle_setoption(scanner);
+    else if (word == "go")
+        handle_go(scanner);
     else if (word == "d")
         print_board(root_board);
     else if (word == "flip")
