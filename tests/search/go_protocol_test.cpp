@@ -1,0 +1,434 @@
+// "go" and the search's protocol behaviour, driving the real engine binary.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "harness/engine_process.h"
+#include "search_fixture.h"
+
+namespace {
+
+const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const MiddleGameFen = "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
+const char* const MatedFen = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+const char* const StalemateFen = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+using Millis = std::chrono::milliseconds;
+
+struct Engine : EngineProcess {
+    Engine() { EXPECT_TRUE(read_line()) << "banner"; }
+
+    void position(const std::string& fen) { send("position fen " + fen); }
+
+    // Every line up to and including "bestmove"; empty when none arrives in time.
+    std::vector<std::string> until_bestmove(int timeout_ms = 20000) {
+        std::vector<std::string> seen;
+        if (!read_until_prefix("bestmove", timeout_ms, &seen))
+            return {};
+        return seen;
+    }
+
+    // True when nothing but "info" lines arrived for a while: the search is still running.
+    bool still_searching(int ms) {
+        auto deadline = std::chrono::steady_clock::now() + Millis(ms);
+        for (;;) {
+            int left = int(std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now()).count());
+            if (left <= 0)
+                return true;
+            auto line = read_line(left);
+            if (!line)
+                return true;
+            if (line->rfind("info", 0) != 0) {
+                ADD_FAILURE() << "unexpected line while searching: " << *line;
+                return false;
+            }
+        }
+    }
+};
+
+std::vector<std::string> bestmove_words(const std::vector<std::string>& lines) {
+    return lines.empty() ? std::vector<std::string>{} : words_of(lines.back());
+}
+
+// Every principal variation printed is a legal line from the searched position.
+void expect_legal_lines(const Board& root, const std::vector<std::string>& lines) {
+    int checked = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("info", 0) != 0)
+            continue;
+        std::vector<std::string> pv = words_after(line, "pv");
+        if (pv.empty())
+            continue;
+        EXPECT_TRUE(is_legal_line(root, pv)) << line;
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The bestmove line names a legal move, and its ponder move is legal after it.
+void expect_legal_answer(const Board& root, const std::vector<std::string>& lines, bool want_ponder = false) {
+    std::vector<std::string> w = bestmove_words(lines);
+    ASSERT_GE(w.size(), 2u) << "no bestmove";
+    ASSERT_EQ(w[0], "bestmove");
+    std::vector<std::string> line{w[1]};
+    if (w.size() >= 4) {
+        EXPECT_EQ(w[2], "ponder");
+        line.push_back(w[3]);
+    } else
+        EXPECT_FALSE(want_ponder) << lines.back();
+    EXPECT_TRUE(is_legal_line(root, line)) << lines.back();
+}
+
+// The value of the field after `key` in the last line starting with prefix.
+long last_field(const std::vector<std::string>& lines, const std::string& prefix, const std::string& key) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->rfind(prefix, 0) == 0) {
+            std::vector<std::string> after = words_after(*it, key);
+            if (!after.empty())
+                return std::stol(after[0]);
+        }
+    return -1;
+}
+
+TEST(GoCommand, DepthSearchReportsEveryIterationAndALegalAnswer) {
+    for (const char* fen : {StartFen, MiddleGameFen}) {
+        Engine e;
+        e.position(fen);
+        e.send("go depth 6");
+        std::vector<std::string> lines = e.until_bestmove();
+        ASSERT_FALSE(lines.empty()) << fen;
+        std::vector<int> depths;
+        for (const std::string& l : lines) {
+            std::vector<std::string> w = words_of(l);
+            if (w.size() == 3 && w[0] == "info" && w[1] == "depth")
+                depths.push_back(std::stoi(w[2]));
+        }
+        EXPECT_EQ(depths, (std::vector<int>{2, 3, 4, 5, 6})) << fen;
+        Board root = board_from(fen);
+        expect_legal_lines(root, lines);
+        expect_legal_answer(root, lines, true);
+        EXPECT_EQ(lines[lines.size() - 2].rfind("info nodes ", 0), 0u) << "the final figures precede bestmove";
+    }
+}
+
+TEST(GoCommand, MoveTimeNodesAndNoLimitEndByThemselves) {
+    Engine e;
+    e.position(MiddleGameFen);
+    Board root = board_from(MiddleGameFen);
+
+    e.send("go movetime 300");
+    std::vector<std::string> lines = e.until_bestmove(10000);
+    expect_legal_answer(root, lines);
+    long t = last_field(lines, "info nodes", "time");
+    EXPECT_GE(t, 300);
+    EXPECT_LT(t, 3000);
+
+    e.send("go nodes 20000");
+    lines = e.until_bestmove(10000);
+    expect_legal_answer(root, lines);
+    long n = last_field(lines, "info nodes", "nodes");
+    EXPECT_GE(n, 20000);
+    EXPECT_LT(n, 40000);
+
+    // No time at all: the search stops at once, still with a legal move.
+    e.send("go");
+    expect_legal_answer(root, e.until_bestmove(5000));
+}
+
+TEST(GoCommand, InfiniteRunsUntilStopAndAnswersIsreadyMeanwhile) {
+    Engine e;
+    e.position(MiddleGameFen);
+    e.send("go infinite");
+    EXPECT_TRUE(e.still_searching(300));
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until_prefix("readyok", 2000, &seen));
+    for (const std::string& l : seen)
+        EXPECT_NE(l.rfind("bestmove", 0), 0u) << "isready must not end the search";
+    EXPECT_TRUE(e.still_searching(200));
+    e.send("stop");
+    expect_legal_answer(board_from(MiddleGameFen), e.until_bestmove(5000));
+    e.send("isready");
+    EXPECT_TRUE(e.read_until_prefix("readyok", 2000));
+}
+
+TEST(GoCommand, InfiniteSearchThatEndsEarlyStillWaitsForStop) {
+    // Nothing to search: the iteration loop ends at once, "bestmove" only after "stop".
+    Engine e;
+    e.position(MatedFen);
+    e.send("go infinite");
+    EXPECT_TRUE(e.still_searching(300));
+    e.send("isready");
+    EXPECT_TRUE(e.read_until_prefix("readyok", 2000));
+    e.send("stop");
+    std::vector<std::string> lines = e.until_bestmove(5000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove (none)");
+    // A move time is not "infinite": it ends by itself.
+    e.send("go movetime 50");
+    lines = e.until_bestmove(5000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove (none)");
+}
+
+TEST(GoCommand, CheckmateAndStalemateAnswerNone) {
+    for (const char* fen : {MatedFen, StalemateFen}) {
+        Engine e;
+        e.position(fen);
+        e.send("go depth 3");
+        std::vector<std::string> lines = e.until_bestmove(5000);
+        ASSERT_FALSE(lines.empty()) << fen;
+        EXPECT_EQ(lines.back(), "bestmove (none)") << fen;
+        e.send("go wtime 1000 btime 1000");
+        lines = e.until_bestmove(5000);
+        ASSERT_FALSE(lines.empty()) << fen;
+        EXPECT_EQ(lines.back(), "bestmove (none)") << fen;
+    }
+}
+
+TEST(GoCommand, PonderEndsOnPonderhitOrStop) {
+    std::string moves = "position startpos moves e2e4 e7e5";
+    Board root = board_from(StartFen);
+    ASSERT_TRUE(is_legal_line(root, {"e2e4", "e7e5"}));
+    for (std::string ending : {"ponderhit", "stop"}) {
+        Engine e;
+        e.send(moves);
+        e.send("go ponder wtime 3000 btime 3000");
+        EXPECT_TRUE(e.still_searching(300)) << ending;
+        e.send(ending);
+        std::vector<std::string> lines = e.until_bestmove(6000);
+        ASSERT_FALSE(lines.empty()) << ending;
+        Board b = root;
+        for (const char* m : {"e2e4", "e7e5"}) {
+            BoardUndo u;
+            make_move_simple(b, legal_move_named(b, m), u);
+        }
+        expect_legal_answer(b, lines);
+    }
+}
+
+TEST(GoCommand, PonderSearchThatEndsEarlyWaitsForPonderhit) {
+    Engine e;
+    e.position(MatedFen);
+    e.send("go ponder wtime 1000 btime 1000");
+    EXPECT_TRUE(e.still_searching(300));
+    e.send("ponderhit");
+    std::vector<std::string> lines = e.until_bestmove(5000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove (none)");
+}
+
+TEST(GoCommand, QuitDuringASearchEndsTheProcessCleanly) {
+    {
+        Engine e;
+        e.position(MiddleGameFen);
+        e.send("go infinite");
+        EXPECT_TRUE(e.still_searching(200));
+        e.send("quit");
+        EXPECT_FALSE(e.until_bestmove(5000).empty()) << "the search answers before the process ends";
+        EXPECT_EQ(e.wait_exit(5000), 0);
+    }
+    {
+        // While waiting after a ponder search, "quit" ends it at once.
+        Engine e;
+        e.position(MatedFen);
+        e.send("go ponder");
+        EXPECT_TRUE(e.still_searching(200));
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(5000), 0);
+    }
+    {
+        // End of input during a search counts as "quit".
+        Engine e;
+        e.position(MiddleGameFen);
+        e.send("go infinite");
+        EXPECT_TRUE(e.still_searching(200));
+        e.close_input();
+        EXPECT_EQ(e.wait_exit(5000), 0);
+    }
+}
+
+TEST(GoCommand, StopAndNextCommandsSentTogetherAreNotLost) {
+    Engine e;
+    e.position(MiddleGameFen);
+    e.send("go infinite");
+    EXPECT_TRUE(e.still_searching(200));
+    e.send("stop\nposition fen " + std::string(MatedFen) + "\ngo depth 2");
+    std::vector<std::string> first = e.until_bestmove(5000);
+    ASSERT_FALSE(first.empty());
+    std::vector<std::string> second = e.until_bestmove(5000);
+    ASSERT_FALSE(second.empty()) << "the lines after stop reach the command loop";
+    EXPECT_EQ(second.back(), "bestmove (none)");
+}
+
+TEST(GoCommand, MultiPvReportsTheBestLinesRanked) {
+    Engine e;
+    e.send("setoption name MultiPV value 3");
+    e.position(MiddleGameFen);
+    e.send("go depth 5");
+    std::vector<std::string> lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty());
+    Board root = board_from(MiddleGameFen);
+    expect_legal_lines(root, lines);
+    // The last report of the last iteration: lines 1, 2, 3 with different moves.
+    std::vector<std::string> last(3);
+    for (const std::string& l : lines)
+        if (l.rfind("info multipv ", 0) == 0) {
+            int k = std::stoi(words_of(l)[2]);
+            ASSERT_GE(k, 1);
+            ASSERT_LE(k, 3) << l;
+            last[size_t(k - 1)] = l;
+        }
+    std::set<std::string> firsts;
+    long previous = 1000000;
+    for (const std::string& l : last) {
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(last_field({l}, "info multipv", "depth"), 5) << l;
+        firsts.insert(words_after(l, "pv")[0]);
+        long cp = last_field({l}, "info multipv", "cp");
+        EXPECT_LE(cp, previous) << l;
+        previous = cp;
+    }
+    EXPECT_EQ(firsts.size(), 3u);
+    EXPECT_EQ(bestmove_words(lines)[1], words_after(last[0], "pv")[0]);
+
+    // Two legal moves: each report has two lines.
+    e.position("7k/8/8/8/8/8/8/K6R b - - 0 1");
+    e.send("go depth 3");
+    lines = e.until_bestmove();
+    std::set<std::string> ranks;
+    for (const std::string& l : lines)
+        if (l.rfind("info multipv ", 0) == 0)
+            ranks.insert(words_of(l)[2]);
+    EXPECT_EQ(ranks, (std::set<std::string>{"1", "2"}));
+}
+
+TEST(GoCommand, OutOfRangeHashAndMultiPvAreClampedWhereRead) {
+    Engine e;
+    e.send("setoption name Hash value 0");
+    e.send("setoption name MultiPV value 100000");
+    e.position("7k/8/8/8/8/8/8/K6R b - - 0 1");
+    e.send("go depth 3");
+    std::vector<std::string> lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty());
+    std::set<std::string> ranks;
+    for (const std::string& l : lines)
+        if (l.rfind("info multipv ", 0) == 0)
+            ranks.insert(words_of(l)[2]);
+    EXPECT_EQ(ranks.size(), 2u) << "as many lines as there are moves";
+    e.send("setoption name MultiPV value -7");
+    e.send("setoption name Hash value -3");
+    e.send("go depth 3");
+    lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& l : lines)
+        EXPECT_NE(l.rfind("info multipv", 0), 0u) << "MultiPV below 1 acts as 1";
+    EXPECT_EQ(e.read_stderr(), "");
+}
+
+TEST(GoCommand, SearchMovesRestrictTheRootAndDropWordsThatAreNoLegalMove) {
+    Engine e;
+    e.send("position startpos");
+    e.send("go depth 4 searchmoves a2a3 zz e2e5 h2h4 a2a3 e1");
+    std::vector<std::string> lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& l : lines) {
+        std::vector<std::string> pv = words_after(l, "pv");
+        if (!pv.empty()) {
+            EXPECT_TRUE(pv[0] == "a2a3" || pv[0] == "h2h4") << l;
+        }
+    }
+    std::string best = bestmove_words(lines)[1];
+    EXPECT_TRUE(best == "a2a3" || best == "h2h4") << best;
+
+    e.send("go depth 4 searchmoves e2e5 foo");
+    auto line = e.read_line(5000);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, "bestmove (none)") << "no legal move to search: answered at once";
+}
+
+// Replays the principal variation of the final report and checks that it
+// ends in checkmate after 2n - 1 plies.
+void expect_mate_found(const std::string& fen, int n, int depth) {
+    Engine e;
+    e.position(fen);
+    e.send("go depth " + std::to_string(depth));
+    std::vector<std::string> lines = e.until_bestmove(60000);
+    ASSERT_FALSE(lines.empty()) << fen;
+    std::string last_pv;
+    for (const std::string& l : lines)
+        if (!words_after(l, "pv").empty())
+            last_pv = l;
+    ASSERT_NE(last_pv.find(" score mate " + std::to_string(n) + " "), std::string::npos) << fen << "\n" << last_pv;
+    std::vector<std::string> pv = words_after(last_pv, "pv");
+    ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
+    Board b = board_from(fen);
+    ASSERT_TRUE(is_legal_line(b, pv));
+    for (const std::string& m : pv) {
+        BoardUndo u;
+        make_move_simple(b, legal_move_named(b, m), u);
+    }
+    EXPECT_TRUE(is_mate(b)) << last_pv;
+}
+
+TEST(GoCommand, FindsMatesWithTheirDistance) {
+    expect_mate_found("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 1, 3);
+    expect_mate_found("r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 2, 8);
+    expect_mate_found("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
+    expect_mate_found("r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
+    // Black is in zugzwang: the null move hides the mate at low depths, and
+    // deeper iterations find it.
+    expect_mate_found("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 2, 14);
+}
+
+TEST(GoCommand, BeingMatedIsReportedAsNegativeMate) {
+    Engine e;
+    e.position("7k/8/6K1/8/8/8/8/R7 b - - 0 1");
+    e.send("go depth 4");
+    std::vector<std::string> lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty());
+    bool seen = false;
+    for (const std::string& l : lines)
+        seen |= l.find(" score mate -1 ") != std::string::npos;
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(bestmove_words(lines)[1], "h8g8");
+}
+
+// Small and odd clocks: "bestmove" always comes before the clock runs out.
+TEST(GoCommand, SmallClocksAreAnsweredInTime) {
+    const struct {
+        const char* go;
+        int clock; // ms on the engine's clock; 0 when it has none left
+    } cases[] = {
+        {"go wtime 50 btime 50", 50},
+        {"go wtime 300 btime 300 movestogo 1", 300},
+        {"go wtime 150 btime 150 winc 5000 binc 5000", 150},
+        {"go wtime 800 btime 800 winc 2000 binc 2000 movestogo 1", 800},
+        {"go wtime 0 btime 0", 0},
+        {"go wtime -200 btime -200 winc 100 binc 100", 0},
+        {"go wtime 400 btime 400 movestogo -2", 400},
+    };
+    Engine e;
+    e.position(MiddleGameFen);
+    Board root = board_from(MiddleGameFen);
+    for (const auto& c : cases) {
+        auto start = std::chrono::steady_clock::now();
+        e.send(c.go);
+        std::vector<std::string> lines = e.until_bestmove(5000);
+        long wall = long(std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
+        ASSERT_FALSE(lines.empty()) << c.go;
+        expect_legal_answer(root, lines);
+        long engine_time = last_field(lines, "info nodes", "time");
+        if (c.clock > 0) {
+            EXPECT_LT(engine_time, c.clock) << c.go;
+            // The pipe and the scheduler of a busy test machine add to the
+            // engine's own figure; the margin allows for them.
+            EXPECT_LT(wall, c.clock + 250) << c.go;
+        } else
+            EXPECT_LT(wall, 1000) << c.go;
+    }
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// Quick speed check: searches the fifteen benchmark positions to a fixed
+// depth on one thread, the hash cleared before each, and prints nodes, time
+// and nodes per second per position and in total. The total node count is a
+// signature of the search: it changes only when the search itself changes.
+//
+//     build/release/speed [depth]      (default depth 12)
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "board/board.h"
+#include "search/driver.h"
+#include "search/search_thread.h"
+#include "search/tt.h"
+#include "shell/bench_positions.h"
+#include "shell/engine.h"
+#include "shell/line_scanner.h"
+#include "shell/options.h"
+#include "support/input.h"
+#include "support/output.h"
+
+int main(int argc, char** argv) {
+    int depth = argc > 1 ? parse_int(argv[1]) : 12;
+    if (depth < 1 || depth > 99) {
+        std::fprintf(stderr, "Usage: speed [depth 1..99]\n");
+        return 1;
+    }
+    initialise_engine();
+    // The searches poll their input: give them a pipe on which nothing ever
+    // arrives, so neither a terminal nor a closed input can stop them.
+    int quiet_input[2];
+    if (::pipe(quiet_input) != 0)
+        return 1;
+    set_input_descriptor(quiet_input[0]);
+    std::string best;
+    set_output_sink([&best](const std::string& line) {
+        if (line.rfind("bestmove", 0) == 0)
+            best = line.substr(9);
+    });
+    set_option("Threads", "1");
+    set_option("OwnBook", "false");
+
+    std::printf("depth %d, one thread, hash cleared before each position\n", depth);
+    std::printf("%3s %12s %9s %10s  %s\n", "#", "nodes", "ms", "nps", "bestmove");
+    uint64_t all_nodes = 0;
+    double all_ms = 0;
+    for (int i = 0; i < BenchPositionCount; i++) {
+        Board board;
+        clear_board(board);
+        set_from_fen(board, bench_positions[i]);
+        trans_table.clear();
+        SearchLimits limits;
+        limits.depth = depth;
+        auto start = std::chrono::steady_clock::now();
+        run_search(board, limits);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        uint64_t nodes = total_nodes();
+        all_nodes += nodes;
+        all_ms += ms;
+        std::printf("%3d %12llu %9.0f %10.0f  %s\n", i + 1, (unsigned long long)nodes, ms,
+                    ms > 0 ? nodes * 1000.0 / ms : 0.0, best.c_str());
+    }
+    std::printf("total %10llu %9.0f %10.0f\n", (unsigned long long)all_nodes, all_ms,
+                all_ms > 0 ? all_nodes * 1000.0 / all_ms : 0.0);
+    std::printf("signature %llu\n", (unsigned long long)all_nodes);
+    shutdown_engine(0);
+}
