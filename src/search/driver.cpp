@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/notation.h"
+#include "eval/weights.h"
 #include "search/history.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -231,8 +232,7 @@ void read_search_options(const Board& board) {
     read_search_params();
     chess960_mode.store(option_bool("UCI_Chess960"), std::memory_order_relaxed);
     // Search log: read "UCI_ShowCurrLine" and "Use Search Log" here (open the log when on).
-    // Evaluation: init_eval_weights(board.side_to_move) rebuilds the weights here.
-    (void)board;
+    init_eval_weights(board.side_to_move);
     // Parallel search: read "Threads" here; when it changed, resize the per-thread caches.
 }
 

@@ -4,6 +4,7 @@
 #include "board/notation.h"
 #include "eval/evaluate.h"
 #include "eval/psq.h"
+#include "search/tt.h"
 #include "shell/engine.h"
 #include "shell/go.h"
 #include "shell/line_scanner.h"
@@ -25,7 +26,8 @@ void handle_uci() {
 }
 
 void handle_ucinewgame() {
-    // Clearing the transposition table comes first: hook for the search.
+    // Nothing learnt in the last game carries into the next.
+    trans_table.clear();
     init_piece_square_tables();
     set_from_fen(root_board, start_fen);
 }
