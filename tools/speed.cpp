@@ -3,7 +3,7 @@
 // and nodes per second per position and in total. The total node count is a
 // signature of the search: it changes only when the search itself changes.
 //
-//     build/release/speed [depth]      (default depth 12)
+//     build/release/speed [depth]      (default depth 10)
 #include <unistd.h>
 
 #include <chrono>
@@ -22,7 +22,7 @@
 #include "support/output.h"
 
 int main(int argc, char** argv) {
-    int depth = argc > 1 ? parse_int(argv[1]) : 12;
+    int depth = argc > 1 ? parse_int(argv[1]) : 10;
     if (depth < 1 || depth > 99) {
         std::fprintf(stderr, "Usage: speed [depth 1..99]\n");
         return 1;

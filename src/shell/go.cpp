@@ -17,11 +17,12 @@ bool contains(const Move* list, int n, Move m) {
 }
 
 // Unparsable, illegal and repeated words are dropped, and words beyond the
-// list's room are ignored.
+// list's room are ignored. "searchmoves" with no word after it restricts
+// nothing.
 void read_search_moves(const Board& board, LineScanner& scanner, SearchLimits& limits) {
     MoveEntry legal[MaxMoves];
     int legal_count = generate_legal(board, legal);
-    limits.restrict_moves = true;
+    limits.restrict_moves = !scanner.at_end();
     while (!scanner.at_end()) {
         Move m = move_from_text(board, scanner.next_token());
         bool is_legal_here = false;

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "harness/engine_process.h"
+#include "shell/go.h"
+#include "shell/line_scanner.h"
 #include "search_fixture.h"
 
 namespace {
@@ -347,6 +349,43 @@ TEST(GoCommand, SearchMovesRestrictTheRootAndDropWordsThatAreNoLegalMove) {
     auto line = e.read_line(5000);
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, "bestmove (none)") << "no legal move to search: answered at once";
+
+    // An empty list restricts nothing.
+    e.send("go depth 2 searchmoves");
+    lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back(), "bestmove (none)");
+}
+
+TEST(GoCommand, ParsesTheLimitsOfTheSideToMove) {
+    Board white = board_from(StartFen);
+    LineScanner a("wtime 60000 btime 30000 winc 1000 binc 500 movestogo 12 foo depth 7 depth 9 nodes 5 movetime");
+    SearchLimits l = parse_go(white, a);
+    EXPECT_EQ(l.time, 60000);
+    EXPECT_EQ(l.increment, 1000);
+    EXPECT_EQ(l.moves_to_go, 12);
+    EXPECT_EQ(l.depth, 9) << "the last value of a repeated keyword counts";
+    EXPECT_EQ(l.nodes, 5);
+    EXPECT_EQ(l.move_time, 0);
+    EXPECT_FALSE(l.infinite);
+    EXPECT_FALSE(l.restrict_moves);
+
+    Board black = board_from("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    LineScanner b("wtime 60000 btime 30000 winc 1000 binc 500 ponder movetime 5000");
+    l = parse_go(black, b);
+    EXPECT_EQ(l.time, 30000);
+    EXPECT_EQ(l.increment, 500);
+    EXPECT_TRUE(l.ponder);
+    EXPECT_TRUE(l.infinite) << "a move time replaces clock management";
+    EXPECT_FALSE(l.wait_for_stop) << "but is no \"infinite\"";
+
+    LineScanner c("infinite searchmoves e7e5 e7e5 g8f6 e2e4 x");
+    l = parse_go(black, c);
+    EXPECT_TRUE(l.wait_for_stop);
+    ASSERT_EQ(l.search_move_count, 2);
+    EXPECT_EQ(move_text(l.search_moves[0]), "e7e5");
+    EXPECT_EQ(move_text(l.search_moves[1]), "g8f6");
+    EXPECT_EQ(l.search_moves[2], MoveNone);
 }
 
 // Replays the principal variation of the final report and checks that it

@@ -1,0 +1,86 @@
+// The extension and pruning building blocks of the search, on small positions.
+#include <gtest/gtest.h>
+
+#include "search/search.h"
+#include "search_fixture.h"
+
+namespace {
+
+constexpr Square sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
+
+// Extensions of a move at PV and non-PV nodes with the option defaults.
+std::pair<int, int> extensions(const std::string& fen, const std::string& move, bool single_reply = false) {
+    Board b = board_from(fen);
+    Move m = legal_move_named(b, move);
+    EXPECT_NE(m, MoveNone) << move;
+    search_params = SearchParams{};
+    MoveFacts f = move_facts(b, m, discovery_candidates(b, b.side_to_move), single_reply);
+    return {move_extension(b, m, f, NodePv, false), move_extension(b, m, f, NodeNonPv, false)};
+}
+
+TEST(Extensions, FollowTheOptionDefaultsAndStopAtOnePly) {
+    const struct {
+        const char* fen;
+        const char* move;
+        bool single_reply;
+        int pv, non_pv;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", false, 2, 1},   // a check
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", true, 2, 2},    // a check that is the only reply: capped
+        {"k7/8/3P4/8/8/8/8/4K3 w - - 0 1", "d6d7", false, 2, 1},   // passed pawn to the seventh
+        {"k7/8/2p5/3P4/8/8/8/4K3 w - - 0 1", "d5d6", false, 1, 0}, // passed after the push
+        {"k7/4p3/8/3P4/8/8/8/4K3 w - - 0 1", "d5d6", false, 0, 0}, // not passed: e7 guards its way
+        {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1d2", false, 2, 2},  // takes the last rook: pawn endgame
+        {"4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", "e1d2", false, 1, 0},  // the last knight: only the PV capture term
+        {"4k3/8/8/8/8/3p4/3K4/8 w - - 0 1", "d2d3", false, 0, 0},  // taking a pawn is not extended
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", false, 0, 0},   // a quiet move
+    };
+    for (const auto& c : cases) {
+        auto [pv, non_pv] = extensions(c.fen, c.move, c.single_reply);
+        EXPECT_EQ(pv, c.pv) << c.fen << " " << c.move;
+        EXPECT_EQ(non_pv, c.non_pv) << c.fen << " " << c.move;
+    }
+}
+
+TEST(RoughEval, BlendsTheIncrementalSumsAndClearsTheLowBits) {
+    // The start position's sums are +25/+10 for White to move, -25/-10 for Black.
+    EXPECT_EQ(rough_eval(board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")), 24);
+    EXPECT_EQ(rough_eval(board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1")), 28);
+    Board bare = board_from("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(rough_eval(bare), (bare.psq_sum_eg & ~3)) << "no pieces: the endgame sum alone";
+}
+
+TEST(ThreatConnected, RecognisesMovesThatLedToTheThreat) {
+    // White has just played e2e4; the threats are White moves.
+    Board after_pawn = board_from("4k3/8/8/8/4P3/8/8/4K3 b - - 0 1");
+    Move first = make_move_word(sq("e2"), sq("e4"));
+    EXPECT_FALSE(threat_connected(after_pawn, first, MoveNone));
+    EXPECT_TRUE(threat_connected(after_pawn, first, make_move_word(sq("e4"), sq("e5")))) << "the same piece again";
+    EXPECT_TRUE(threat_connected(after_pawn, first, make_move_word(sq("e1"), sq("e2")))) << "to the square it left";
+    EXPECT_FALSE(threat_connected(after_pawn, first, make_move_word(sq("e1"), sq("d1"))));
+
+    // White has just played Nb1c3, which now guards d5.
+    Board after_knight = board_from("4k3/8/8/8/8/2N5/8/3QK3 b - - 0 1");
+    Move knight = make_move_word(sq("b1"), sq("c3"));
+    EXPECT_TRUE(threat_connected(after_knight, knight, make_move_word(sq("d1"), sq("d5"))));
+    EXPECT_FALSE(threat_connected(after_knight, knight, make_move_word(sq("d1"), sq("d4"))));
+
+    // White has just played Nd2f3, opening the queen's way from d1 to d3.
+    Board opened = board_from("4k3/8/8/8/8/5N2/8/3QK3 b - - 0 1");
+    EXPECT_TRUE(threat_connected(opened, make_move_word(sq("d2"), sq("f3")), make_move_word(sq("d1"), sq("d3"))));
+}
+
+TEST(CopyPvUp, PrependsTheCurrentMoveToTheChildLine) {
+    static PlyState plies[PlyStackSize];
+    plies[2].current_move = 11;
+    plies[3].pv[3] = 22;
+    plies[3].pv[4] = 33;
+    plies[3].pv[5] = MoveNone;
+    copy_pv_up(plies, 2);
+    EXPECT_EQ(plies[2].pv[2], 11u);
+    EXPECT_EQ(plies[2].pv[3], 22u);
+    EXPECT_EQ(plies[2].pv[4], 33u);
+    EXPECT_EQ(plies[2].pv[5], MoveNone);
+}
+
+} // namespace
