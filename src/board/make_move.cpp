@@ -5,6 +5,9 @@
 
 namespace {
 
+// A shift is cheaper than a table read here.
+inline Bitboard bit(Square s) { return Bitboard(1) << s; }
+
 // Removing a piece moves the last entry of its list into the freed slot; the
 // vacated last slot keeps its old value.
 inline void remove_from_list(Board& b, Color c, PieceType t, Square s) {
@@ -27,15 +30,15 @@ inline void move_in_list(Board& b, Color c, PieceType t, Square from, Square to)
 }
 
 inline void add_to_sets(Board& b, Color c, PieceType t, Square s) {
-    b.color_sets[c] |= square_bit[s];
-    b.kind_sets[t] |= square_bit[s];
-    b.kind_sets[0] |= square_bit[s];
+    b.color_sets[c] |= bit(s);
+    b.kind_sets[t] |= bit(s);
+    b.kind_sets[0] |= bit(s);
 }
 
 inline void remove_from_sets(Board& b, Color c, PieceType t, Square s) {
-    b.color_sets[c] &= square_clear[s];
-    b.kind_sets[t] &= square_clear[s];
-    b.kind_sets[0] &= square_clear[s];
+    b.color_sets[c] &= ~bit(s);
+    b.kind_sets[t] &= ~bit(s);
+    b.kind_sets[0] &= ~bit(s);
 }
 
 inline Bitboard rooks_and_queens(const Board& b, Color c) {
@@ -51,8 +54,8 @@ inline Bitboard bishops_and_queens(const Board& b, Color c) {
 inline void capture_on(Board& b, Square to, Color them, BoardUndo& out) {
     const Piece captured = b.placement[to];
     const PieceType t = type_of(captured);
-    b.color_sets[them] &= square_clear[to];
-    b.kind_sets[t] &= square_clear[to];
+    b.color_sets[them] &= ~bit(to);
+    b.kind_sets[t] &= ~bit(to);
     b.board_key ^= square_keys[them][t][to];
     if (t == Pawn)
         b.pawn_signature ^= square_keys[them][Pawn][to];
@@ -92,12 +95,12 @@ void make_castle(Board& b, Color us, Square from, Square to) {
     const Piece king = make_piece(us, King), rook = make_piece(us, Rook);
     // Both origins are cleared before any destination is set, which keeps the
     // Chess960 cases where a destination is one of the origins right.
-    const Bitboard origins = square_bit[from] | square_bit[to];
-    const Bitboard targets = square_bit[king_to] | square_bit[rook_to];
+    const Bitboard origins = bit(from) | bit(to);
+    const Bitboard targets = bit(king_to) | bit(rook_to);
     b.color_sets[us] = (b.color_sets[us] & ~origins) | targets;
     b.kind_sets[0] = (b.kind_sets[0] & ~origins) | targets;
-    b.kind_sets[King] = (b.kind_sets[King] & square_clear[from]) | square_bit[king_to];
-    b.kind_sets[Rook] = (b.kind_sets[Rook] & square_clear[to]) | square_bit[rook_to];
+    b.kind_sets[King] = (b.kind_sets[King] & ~bit(from)) | bit(king_to);
+    b.kind_sets[Rook] = (b.kind_sets[Rook] & ~bit(to)) | bit(rook_to);
     const int king_slot = b.list_slot[from], rook_slot = b.list_slot[to];
     b.placement[from] = EmptySquare;
     b.placement[to] = EmptySquare;
@@ -155,7 +158,7 @@ void make_en_passant(Board& b, Color us, Square from, Square to) {
     b.psq_sum_mg -= psq_mg[enemy_pawn][taken];
     b.psq_sum_eg -= psq_eg[enemy_pawn][taken];
 
-    const Bitboard from_to = square_bit[from] | square_bit[to];
+    const Bitboard from_to = bit(from) | bit(to);
     b.color_sets[us] ^= from_to;
     b.kind_sets[Pawn] ^= from_to;
     b.kind_sets[0] ^= from_to;
@@ -179,10 +182,10 @@ void make_normal(Board& b, Color us, Square from, Square to, BoardUndo& out, Bit
     if (b.placement[to] != EmptySquare)
         capture_on(b, to, them, out);
 
-    const Bitboard from_to = square_bit[from] | square_bit[to];
+    const Bitboard from_to = bit(from) | bit(to);
     b.color_sets[us] ^= from_to;
     b.kind_sets[p] ^= from_to;
-    b.kind_sets[0] = (b.kind_sets[0] & square_clear[from]) | square_bit[to];
+    b.kind_sets[0] = (b.kind_sets[0] & ~bit(from)) | bit(to);
     b.placement[to] = piece;
     b.placement[from] = EmptySquare;
     b.board_key ^= square_keys[us][p][from] ^ square_keys[us][p][to];
@@ -214,32 +217,38 @@ void make_normal(Board& b, Color us, Square from, Square to, BoardUndo& out, Bit
     const Square k = b.king_squares[them];
     const Bitboard occ = b.kind_sets[0];
     Bitboard checks = 0;
-    const bool discovers = (dc & square_bit[from]) != 0;
+    const bool discovers = (dc & bit(from)) != 0;
     switch (p) {
     case Pawn:
-        checks = step_attacks[make_piece(them, Pawn)][k] & square_bit[to];
+        checks = step_attacks[make_piece(them, Pawn)][k] & bit(to);
         if (discovers)
             checks |= (rook_attacks(k, occ) & rooks_and_queens(b, us)) |
                       (bishop_attacks(k, occ) & bishops_and_queens(b, us));
         break;
     case Knight:
-        checks = step_attacks[Knight][k] & square_bit[to];
+        checks = step_attacks[Knight][k] & bit(to);
         if (discovers)
             checks |= (rook_attacks(k, occ) & rooks_and_queens(b, us)) |
                       (bishop_attacks(k, occ) & bishops_and_queens(b, us));
         break;
+    // A slider's lookup is needed only when it lands on a line through k.
     case Bishop:
-        checks = bishop_attacks(k, occ) & square_bit[to];
+        if (bishop_reach[k] & bit(to))
+            checks = bishop_attacks(k, occ) & bit(to);
         if (discovers)
             checks |= rook_attacks(k, occ) & rooks_and_queens(b, us);
         break;
     case Rook:
-        checks = rook_attacks(k, occ) & square_bit[to];
+        if (rook_reach[k] & bit(to))
+            checks = rook_attacks(k, occ) & bit(to);
         if (discovers)
             checks |= bishop_attacks(k, occ) & bishops_and_queens(b, us);
         break;
     case Queen:
-        checks = queen_attacks(k, occ) & square_bit[to];
+        if (rook_reach[k] & bit(to))
+            checks = rook_attacks(k, occ) & bit(to);
+        else if (bishop_reach[k] & bit(to))
+            checks = bishop_attacks(k, occ) & bit(to);
         break;
     default: // king
         if (discovers)
@@ -310,12 +319,12 @@ void unmake_move(Board& b, Move m, const BoardUndo& in) {
         const bool short_side = to > from;
         const Square king_to = relative_square(us, short_side ? 6 : 2);
         const Square rook_to = relative_square(us, short_side ? 5 : 3);
-        const Bitboard targets = square_bit[king_to] | square_bit[rook_to];
-        const Bitboard origins = square_bit[from] | square_bit[to];
+        const Bitboard targets = bit(king_to) | bit(rook_to);
+        const Bitboard origins = bit(from) | bit(to);
         b.color_sets[us] = (b.color_sets[us] & ~targets) | origins;
         b.kind_sets[0] = (b.kind_sets[0] & ~targets) | origins;
-        b.kind_sets[King] = (b.kind_sets[King] & square_clear[king_to]) | square_bit[from];
-        b.kind_sets[Rook] = (b.kind_sets[Rook] & square_clear[rook_to]) | square_bit[to];
+        b.kind_sets[King] = (b.kind_sets[King] & ~bit(king_to)) | bit(from);
+        b.kind_sets[Rook] = (b.kind_sets[Rook] & ~bit(rook_to)) | bit(to);
         const int king_slot = b.list_slot[king_to], rook_slot = b.list_slot[rook_to];
         b.placement[king_to] = EmptySquare;
         b.placement[rook_to] = EmptySquare;
@@ -348,7 +357,7 @@ void unmake_move(Board& b, Move m, const BoardUndo& in) {
 
     if (is_en_passant(m)) {
         const Square taken = us == White ? to - 8 : to + 8;
-        const Bitboard from_to = square_bit[from] | square_bit[to];
+        const Bitboard from_to = bit(from) | bit(to);
         b.color_sets[us] ^= from_to;
         b.kind_sets[Pawn] ^= from_to;
         b.kind_sets[0] ^= from_to;
@@ -363,23 +372,23 @@ void unmake_move(Board& b, Move m, const BoardUndo& in) {
 
     const Piece piece = b.placement[to];
     const PieceType p = type_of(piece);
-    const Bitboard from_to = square_bit[from] | square_bit[to];
+    const Bitboard from_to = bit(from) | bit(to);
     b.color_sets[us] ^= from_to;
     b.kind_sets[p] ^= from_to;
-    b.kind_sets[0] |= square_bit[from];
+    b.kind_sets[0] |= bit(from);
     b.placement[from] = piece;
     move_in_list(b, us, p, to, from);
     if (p == King)
         b.king_squares[us] = from;
     if (in.captured) {
-        b.color_sets[them] |= square_bit[to];
-        b.kind_sets[in.captured] |= square_bit[to];
+        b.color_sets[them] |= bit(to);
+        b.kind_sets[in.captured] |= bit(to);
         b.placement[to] = make_piece(them, in.captured);
         append_to_list(b, them, in.captured, to);
         if (in.captured != Pawn)
             b.non_pawn_sum[them] += material_mg[in.captured];
     } else {
-        b.kind_sets[0] &= square_clear[to];
+        b.kind_sets[0] &= ~bit(to);
         b.placement[to] = EmptySquare;
     }
 }
