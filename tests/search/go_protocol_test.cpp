@@ -471,3 +471,17 @@ TEST(GoCommand, SmallClocksAreAnsweredInTime) {
 }
 
 } // namespace
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A size within the option's range that the system cannot give ends the
+// process with a message (the address-space limit would also break the
+// sanitizers' own reservations, so their builds skip this).
+TEST(GoCommand, AHashTheSystemCannotGiveEndsTheProcessWithAMessage) {
+    EngineProcess e({"-c", std::string("ulimit -v 600000 && exec ") + TESSARAN_BINARY}, "/bin/sh");
+    ASSERT_TRUE(e.read_line()) << "banner";
+    e.send("setoption name Hash value 2048");
+    e.send("go depth 1");
+    EXPECT_EQ(e.wait_exit(10000), 1);
+    EXPECT_EQ(e.read_stderr(), "Failed to allocate 2048 MB for transposition table.\n");
+}
+#endif
