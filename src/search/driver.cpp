@@ -7,6 +7,7 @@
 #include "eval/weights.h"
 #include "search/history.h"
 #include "search/search.h"
+#include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -116,7 +117,7 @@ Value search_root(SearchThread& thread, int iteration) {
                 if (i > 0)
                     s.best_move_switches[iteration]++;
                 write_pv_line(iteration, value, plies[0].pv);
-                // Search log: write the iteration line here.
+                log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
                 best = value;
                 if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
                     s.score_dropped.store(false, std::memory_order_relaxed);
@@ -218,7 +219,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
         answer += " ponder " + move_text(plies[0].pv[1]);
     write_line(answer);
-    // Search log: write the end-of-search lines here.
+    log_footer(thread.board, plies[0].pv[0], plies[0].pv[1]);
     return s.quit_requested.load(std::memory_order_relaxed) ? SearchQuit : SearchDone;
 }
 
@@ -231,7 +232,9 @@ void read_search_options(const Board& board) {
     search_state.multi_pv = option_int_in_range("MultiPV");
     read_search_params();
     chess960_mode.store(option_bool("UCI_Chess960"), std::memory_order_relaxed);
-    // Search log: read "UCI_ShowCurrLine" and "Use Search Log" here (open the log when on).
+    current_line_enabled = option_bool("UCI_ShowCurrLine");
+    if (option_bool("Use Search Log"))
+        log_open(option_text("Search Log Filename"));
     init_eval_weights(board.side_to_move);
     // Parallel search: read "Threads" here; when it changed, resize the per-thread caches.
 }
@@ -264,6 +267,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
         t.index = i;
         t.nodes.store(0, std::memory_order_relaxed);
         t.ply1_re_search.store(false, std::memory_order_relaxed);
+        t.line_report_due.store(false, std::memory_order_relaxed);
     }
     s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);
     s.ponder_mode.store(limits.ponder, std::memory_order_relaxed);
@@ -277,7 +281,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     time_control.time_bonus = 0;
     // 4-6. Options, log header, worker threads.
     read_search_options(board);
-    // Search log: write the search header here.
+    log_header(board, limits);
     // Parallel search: wake_threads() here.
     // 7. Time.
     allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled);
@@ -300,7 +304,8 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
         time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);
     // 9. The search.
     SearchOutcome outcome = iterate(board, limits);
-    // 10. Search log: close the log here.
+    // 10. The log is closed after every search, so each one appends its own record.
+    log_close();
     // 12. Parallel search: search_idle = true here (the workers block again).
     return outcome;
 }

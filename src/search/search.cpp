@@ -5,6 +5,7 @@
 #include "board/bitboard.h"
 #include "search/history.h"
 #include "search/move_selector.h"
+#include "search/search_log.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -110,7 +111,8 @@ void enter_node(PlyState* plies, int ply, SearchThread& thread) {
     grandchild.mate_killer = MoveNone;
     grandchild.killer1 = MoveNone;
     grandchild.killer2 = MoveNone;
-    // Search log: print the current line here when the thread's report is due.
+    if (thread.line_report_due.load(std::memory_order_relaxed))
+        emit_current_line(plies, ply, thread);
 }
 
 void copy_pv_up(PlyState* plies, int ply) {

@@ -6,6 +6,11 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "search/threads.h"
+#include "search/time_control.h"
+#include "support/output.h"
+
+bool current_line_enabled = false;
 
 namespace {
 
@@ -124,4 +129,53 @@ void log_write(const std::string& text) {
         return;
     log_stream << text;
     log_stream.flush();
+}
+
+void log_header(const Board& board, const SearchLimits& limits) {
+    if (!log_is_open())
+        return;
+    log_write(log_header_text(board_to_fen(board), limits.infinite, limits.ponder, limits.time, limits.increment,
+                              limits.moves_to_go));
+}
+
+void log_line(const Board& board, int32_t ms, int iteration, uint64_t nodes, Value value, const Move* pv) {
+    // Writing the moves in standard notation costs move generation: only when
+    // someone reads it.
+    if (!log_is_open())
+        return;
+    log_write(log_line_text(iteration, value, ms, nodes, san_line(board, pv)) + "\n");
+}
+
+void log_footer(const Board& board, Move best, Move ponder) {
+    if (!log_is_open())
+        return;
+    Board b = board;
+    std::string best_san = move_san(b, best);
+    // Without a best move (no legal move at the root) there is nothing to play
+    // before naming the ponder move, and no ponder move either.
+    if (best != MoveNone) {
+        BoardUndo undo;
+        make_move_simple(b, best, undo);
+    } else
+        ponder = MoveNone;
+    log_write(log_footer_text(total_nodes(), nodes_per_second(), best_san, move_san(b, ponder)));
+}
+
+void request_current_line() {
+    if (current_line_enabled)
+        search_threads[0].line_report_due.store(true, std::memory_order_relaxed);
+}
+
+void emit_current_line(const PlyState* plies, int ply, SearchThread& thread) {
+    if (!thread_states[thread.index].idle.load(std::memory_order_relaxed)) {
+        std::string text = "info currline " + std::to_string(thread.index + 1);
+        for (int p = 0; p < ply; p++)
+            text += " " + move_text(plies[p].current_move);
+        std::lock_guard<std::recursive_mutex> lock(output_mutex());
+        write_line(text);
+    }
+    thread.line_report_due.store(false, std::memory_order_relaxed);
+    int next = thread.index + 1;
+    if (next < active_threads.load(std::memory_order_relaxed))
+        search_threads[next].line_report_due.store(true, std::memory_order_relaxed);
 }

@@ -17,6 +17,7 @@ struct SearchThread {
     EvalContext eval;                      // scratch record of evaluate
     std::atomic<uint64_t> nodes{0};        // nodes searched in the current search; written only by the owner
     std::atomic<bool> ply1_re_search{false}; // re-searching a fail high at ply 1 of the first root move
+    std::atomic<bool> line_report_due{false}; // print the current line at the next node ("UCI_ShowCurrLine")
     // The thread's split and life-cycle flags are thread_states[index] (threads.h).
 };
 

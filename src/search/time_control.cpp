@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
 #include "search/tt.h"
@@ -123,7 +124,7 @@ void poll() {
             write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
                        " time " + std::to_string(t) + " hashfull " + std::to_string(trans_table.fill_permille()));
         }
-        // Search log: with "UCI_ShowCurrLine" on, ask thread 0 for its current line here.
+        request_current_line();
     }
     // 3. No limit is tested while pondering.
     if (s.ponder_mode.load(std::memory_order_relaxed))

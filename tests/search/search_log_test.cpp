@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "board/board_fixture.h"
+#include "search_fixture.h"
 #include "search/search_log.h"
 #include "shell/uci.h"
 
@@ -93,7 +93,8 @@ std::vector<Move> line_of(const Board& start, const std::vector<std::string>& te
             pv.push_back(MoveNull);
             make_null_move(b, undo);
         } else {
-            pv.push_back(legal_move(b, t));
+            pv.push_back(legal_move_named(b, t));
+            EXPECT_NE(pv.back(), MoveNone) << t;
             make_move_simple(b, pv.back(), undo);
         }
     }
