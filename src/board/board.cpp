@@ -1,5 +1,6 @@
 #include "board/board.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/notation.h"
@@ -251,6 +252,15 @@ bool set_from_fen(Board& target, const std::string& text) {
     }
     if (b.piece_count[White][King] != 1 || b.piece_count[Black][King] != 1)
         return report_fen_error(p);
+    // More pieces than promotions could have made: such material also
+    // could overflow the move lists, which are sized for real games.
+    for (Color c = White; c <= Black; c++) {
+        const int* n = b.piece_count[c];
+        const int promoted = std::max(0, n[Queen] - 1) + std::max(0, n[Rook] - 2) + std::max(0, n[Bishop] - 2) +
+                             std::max(0, n[Knight] - 2);
+        if (n[Pawn] + promoted > 8)
+            return report_fen_error(p);
+    }
 
     // Side to move.
     if (fen.at(p + 1) == 'w')

@@ -7,8 +7,9 @@
 #include "board/board.h"
 #include "board/types.h"
 
-// A generated position never has more than 218 legal moves; pseudo-legal
-// captures and quiets together stay below this too.
+// Room for every pseudo-legal move of one position: a position has at most
+// 218 legal moves, and the FEN reader refuses material that promotions
+// could not have made, which keeps captures and quiets together well below.
 constexpr int MaxMoves = 256;
 
 struct MoveEntry {

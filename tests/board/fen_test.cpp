@@ -91,6 +91,7 @@ TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
         {"4k3/8/8/8/8/8/8/3KK3 w - -", 18},                               // two white kings
         {"P3k3/8/8/8/8/8/8/4K3 w - -", 0},                                // pawn on the eighth rank
         {"QQQQkQQQ/QQQQQQQQ/Q7/8/8/8/8/4K3 w - -", 30},                   // seventeenth white piece
+        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -", 28},                       // a queen no promotion made
         {"4k3/8/8/8/8/8/8/4K2r b - -", 21},                               // mover's opponent in check
         {"rnbqkbnr/pppp", 13},                                            // stops early
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 43},
@@ -109,6 +110,11 @@ TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
         EXPECT_EQ(output.lines[0], "Error in FEN at character " + std::to_string(c.index)) << c.fen;
         EXPECT_EQ(0, std::memcmp(&before, &b, sizeof b)) << c.fen;
     }
+}
+
+TEST_F(BoardTest, PromotedMaterialIsAccepted) {
+    EXPECT_EQ(board_from("4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - -").piece_count[White][Queen], 2);
+    EXPECT_EQ(board_from("k7/pp6/8/8/8/8/QQQQQQQQ/QRRNNBBK w - -").piece_count[White][Queen], 9);
 }
 
 TEST_F(BoardTest, ChessNineSixtyCastlingFields) {
