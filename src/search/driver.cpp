@@ -150,14 +150,16 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     SearchThread& thread = search_threads[0];
     SearchState& s = search_state;
     PlyState* plies = thread.plies;
-    // 1. A private copy of the position, the ranked root moves, a fresh
-    //    generation in the table and an empty history.
+    // 1. A private copy of the position, an empty history (before the root
+    //    list: its quiescence searches order evasions by history, and nothing
+    //    learnt in one search is to carry into the next), the ranked root
+    //    moves and a fresh generation in the table.
     thread.board = board;
     s.iteration.store(1, std::memory_order_relaxed);
+    history_table.clear();
     clear_root_plies(plies);
     build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
     trans_table.begin_search();
-    history_table.clear();
     clear_root_plies(plies);
     s.iteration_score[0] = 0;
     s.iteration_score[1] = root_list.count ? root_list.moves[0].score : -ValueInfinite;

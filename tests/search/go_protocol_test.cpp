@@ -485,3 +485,25 @@ TEST(GoCommand, AHashTheSystemCannotGiveEndsTheProcessWithAMessage) {
     EXPECT_EQ(e.read_stderr(), "Failed to allocate 2048 MB for transposition table.\n");
 }
 #endif
+
+// The table keeps its entries from search to search; "Clear Hash", a new
+// "Hash" size and "ucinewgame" empty it, so the same search costs the same
+// nodes again.
+TEST(GoCommand, TheTableIsKeptBetweenSearchesUntilClearedOrResized) {
+    Engine e;
+    auto nodes_of = [&e](const std::string& before) {
+        if (!before.empty())
+            e.send(before);
+        e.send("position startpos moves e2e4");
+        e.send("go depth 7");
+        return last_field(e.until_bestmove(), "info nodes", "nodes");
+    };
+    long fresh = nodes_of("");
+    ASSERT_GT(fresh, 0);
+    EXPECT_LT(nodes_of(""), fresh) << "the second search profits from the first";
+    EXPECT_EQ(nodes_of("setoption name Clear Hash"), fresh);
+    EXPECT_LT(nodes_of(""), fresh) << "the button acts once";
+    EXPECT_EQ(nodes_of("setoption name Hash value 16"), fresh);
+    EXPECT_LT(nodes_of("setoption name Hash value 16"), fresh) << "an unchanged size keeps the entries";
+    EXPECT_EQ(nodes_of("ucinewgame"), fresh);
+}
