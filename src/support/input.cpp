@@ -72,6 +72,11 @@ int input_waiting() {
     return 0;
 }
 
+bool input_ended() {
+    input_waiting();
+    return reader.ended && reader.buffer.empty();
+}
+
 void set_input_descriptor(int fd) {
     reader.fd = fd;
     reader.buffer.clear();

@@ -15,6 +15,10 @@ bool read_input_line(std::string& line);
 // "quit"). Never blocks; works for pipes, files and terminals.
 int input_waiting();
 
+// True once the input has ended and every line has been handed out, so
+// read_input_line would return false. Never blocks.
+bool input_ended();
+
 // Reads from another descriptor instead of standard input and forgets any
 // buffered text (used by tests).
 void set_input_descriptor(int fd);

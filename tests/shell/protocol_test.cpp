@@ -1,6 +1,10 @@
 // Drives the real engine binary through standard input and output.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
 #include "harness/engine_process.h"
 #include "support/system.h"
 
@@ -181,7 +185,6 @@ TEST(Bench, ArgumentErrorsAndExitCodes) {
         {{"bench", "abc", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
         {{"bench", "32", "9"}, "", "The number of threads must be between 1 and 8\n", 1},
         {{"bench", "32", "0"}, "", "The number of threads must be between 1 and 8\n", 1},
-        {{"bench", "16abc", "1"}, "", "The benchmark cannot run: searching is not available yet\n", 1},
     };
     for (const auto& c : cases) {
         EngineProcess engine(c.args);
@@ -193,6 +196,38 @@ TEST(Bench, ArgumentErrorsAndExitCodes) {
             EXPECT_EQ(lines, std::vector<std::string>{c.out});
         EXPECT_EQ(engine.read_stderr(), c.err);
     }
+}
+
+// The real command runs its searches of a minute each; "stop" moves on to
+// the next position and "quit" ends the run, as in any search.
+TEST(Bench, RunsTheSearchesAndLogsThemToBenchTxt) {
+    char pattern[] = "/tmp/tessaran_benchcmd_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    {
+        EngineProcess engine({"bench", "16abc", "1"}, "", dir);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(engine.read_until_prefix("info depth 2", 10000, &lines));
+        EXPECT_EQ(lines.size(), 1u) << "no banner before the first search";
+        engine.send("stop");
+        ASSERT_TRUE(engine.read_until_prefix("bestmove ", 10000));
+        ASSERT_TRUE(engine.read_until_prefix("info depth 2", 10000));
+        engine.send("quit");
+        ASSERT_TRUE(engine.read_until_prefix("bestmove ", 10000));
+        EXPECT_TRUE(engine.read_all_lines().empty());
+        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(engine.read_stderr(), "");
+    }
+    std::ifstream log(dir + "/bench.txt");
+    std::vector<std::string> headers;
+    for (std::string l; std::getline(log, l);)
+        if (l.rfind("Searching: ", 0) == 0)
+            headers.push_back(l);
+    EXPECT_EQ(headers, (std::vector<std::string>{
+                           "Searching: r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - -",
+                           "Searching: 4r1k1/ppq3pp/3b4/2pP4/2Q1p3/4B1P1/PP5P/R5K1 b - -",
+                       }));
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace

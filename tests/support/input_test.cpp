@@ -53,12 +53,15 @@ TEST_F(PipeInput, LinesBufferedTogetherAreAllSeenByThePollAndTheReader) {
 
 TEST_F(PipeInput, EndOfInputIsReportedAsWaitingAndEndsReading) {
     write_text("go depth 1");
+    EXPECT_FALSE(input_ended());
     close_writer();
     EXPECT_NE(input_waiting(), 0);
+    EXPECT_FALSE(input_ended()) << "a line is still to be read";
     std::string line;
     ASSERT_TRUE(read_input_line(line));
     EXPECT_EQ(line, "go depth 1") << "a last line without a line feed still counts";
     EXPECT_NE(input_waiting(), 0);
+    EXPECT_TRUE(input_ended());
     EXPECT_FALSE(read_input_line(line));
 }
 
