@@ -265,4 +265,33 @@ TEST(CurrentLine, ReportsTheSearchedLineOncePerProgressLine) {
     EXPECT_GE(kinds.size(), 4u) << "progress lines at about 1 and 2 seconds";
 }
 
+TEST(CurrentLine, TheTurnPassesFromThreadToThread) {
+    TempDir dir;
+    Engine e(dir.dir);
+    e.send("setoption name UCI_ShowCurrLine value true");
+    e.send("setoption name Threads value 4");
+    std::vector<std::string> out = e.search(MiddleGameFen, "go movetime 3600");
+    Board root = board_from(MiddleGameFen);
+    int progress = -1; // the last "info nodes" line is the final figures
+    int lines_of[5] = {};
+    for (const std::string& l : out) {
+        if (l.rfind("info nodes ", 0) == 0)
+            progress++;
+        if (l.rfind("info currline ", 0) != 0)
+            continue;
+        std::vector<std::string> w = words_of(l);
+        ASSERT_GE(w.size(), 4u) << l;
+        int thread = std::stoi(w[2]);
+        ASSERT_TRUE(thread >= 1 && thread <= 4) << l;
+        lines_of[thread]++;
+        // Every thread shows its own line from the root, helpers included.
+        EXPECT_TRUE(is_searchable_line(root, std::vector<std::string>(w.begin() + 3, w.end()))) << l;
+    }
+    EXPECT_GE(progress, 3);
+    EXPECT_EQ(lines_of[1], progress) << "thread 1 reports once per progress line";
+    // Thread k reports only after thread k - 1 has handed it the turn.
+    for (int k = 2; k <= 4; k++)
+        EXPECT_LE(lines_of[k], lines_of[k - 1]) << k;
+}
+
 } // namespace
