@@ -18,7 +18,8 @@ namespace {
 Move legal_move_for(const Board& board, uint16_t stored) {
     MoveEntry moves[MaxMoves];
     int count = generate_legal(board, moves);
-    PieceType promoted = (stored >> 12) & 7 ? PieceType(((stored >> 12) & 7) + 1) : NoPieceType;
+    int stored_promotion = (stored >> 12) & 7; // 0 none, 1 knight .. 4 queen
+    PieceType promoted = stored_promotion ? PieceType(stored_promotion + 1) : NoPieceType;
     for (int i = 0; i < count; i++) {
         Move m = moves[i].move;
         if ((m & 0xFFF) == (stored & 0xFFFu) && promotion(m) == promoted)
