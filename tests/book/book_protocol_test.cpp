@@ -198,7 +198,7 @@ TEST_F(BookProtocolTest, ABookThatBreaksIsReportedAndTheEngineSearches) {
     EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e2e4"});
     ASSERT_EQ(truncate(path.c_str(), 20), 0);
     EXPECT_FALSE(answered_from_book(engine.go()));
-    EXPECT_NE(engine.read_stderr(1000).find("Failed to read "), std::string::npos);
+    EXPECT_NE(engine.read_stderr(500).find("Failed to read "), std::string::npos);
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
 }
