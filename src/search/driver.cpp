@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/notation.h"
+#include "book/book.h"
 #include "eval/weights.h"
 #include "search/history.h"
 #include "search/search.h"
@@ -254,7 +255,10 @@ std::string score_text(Value v) {
 SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     SearchState& s = search_state;
     // 1. Book step: with "OwnBook" on and neither infinite nor ponder set, a
-    //    book move is answered here with "bestmove" alone.
+    //    book move is answered here with "bestmove" alone. A search limited
+    //    to some moves is left to the search, which honours the list.
+    if (answer_from_book(board, limits.infinite, limits.ponder, limits.restrict_moves))
+        return SearchDone;
     // A "searchmoves" list that leaves no legal move has nothing to search.
     if (limits.restrict_moves && limits.search_move_count == 0) {
         write_line("bestmove " + move_text(MoveNone));
