@@ -5,12 +5,14 @@
 
 #include "board/notation.h"
 #include "book/book.h"
+#include "eval/caches.h"
 #include "eval/weights.h"
 #include "search/history.h"
 #include "search/search.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
 #include "support/clock.h"
@@ -200,6 +202,9 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     if (search_aborted())
         ended_by_itself = false;
 
+    // No thread searches any more: the workers may sleep, also while the
+    // answer waits for "ponderhit" or "stop".
+    search_idle = true;
     // 5. Final ranking. A search stopped before its first root move finished
     //    still answers with the best-ranked legal move, never "(none)".
     rank_root_list(root_list);
@@ -239,7 +244,12 @@ void read_search_options(const Board& board) {
     if (option_bool("Use Search Log"))
         log_open(option_text("Search Log Filename"));
     init_eval_weights(board.side_to_move);
-    // Parallel search: read "Threads" here; when it changed, resize the per-thread caches.
+    // "Threads" last: a changed count gets evaluation caches for every thread.
+    int threads = option_int_in_range("Threads");
+    if (threads != active_threads.load()) {
+        active_threads = threads;
+        prepare_eval_caches(threads);
+    }
 }
 
 } // namespace
@@ -265,7 +275,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
         return SearchDone;
     }
     // 2-3. Reset the per-search state.
-    // Parallel search: search_idle = false here.
+    search_idle = false;
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
     s.obvious_move = MoveNone;
     for (int i = 0; i < MaxThreads; i++) {
@@ -288,7 +298,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     // 4-6. Options, log header, worker threads.
     read_search_options(board);
     log_header(board, limits);
-    // Parallel search: wake_threads() here.
+    wake_threads();
     // 7. Time.
     allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled);
     // 8. Depth and node limits; a negative node count would never be reached,
@@ -312,6 +322,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     SearchOutcome outcome = iterate(board, limits);
     // 10. The log is closed after every search, so each one appends its own record.
     log_close();
-    // 12. Parallel search: search_idle = true here (the workers block again).
+    // 12. The workers block again until the next search.
+    search_idle = true;
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include "search/history.h"
 #include "search/move_selector.h"
 #include "search/search_log.h"
+#include "search/split.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -19,7 +20,6 @@ constexpr Depth NullVerificationReduction = 10;
 constexpr Depth IidDepth = 10;
 constexpr Depth IidReduction = 4;
 constexpr Depth LmrMinDepth = 4;
-constexpr Depth LmrReduction = 2;
 constexpr Depth FutilityMaxDepth = 12;
 constexpr Value ScoreDropMargin = 40;
 
@@ -72,7 +72,19 @@ void record_cutoff(const Board& b, PlyState& ply_state, Move best, const Move* s
 
 bool is_killer(const PlyState& p, Move m) { return m == p.killer1 || m == p.killer2; }
 
-bool reducible(const PlyState& p, Move m, const MoveFacts& f) {
+bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+
+// The split test after each move: another thread may help, the node is deep
+// enough and still open, and nothing is stopping.
+bool may_split(const SearchThread& thread, Value best, Value beta, Depth depth) {
+    return active_threads.load(std::memory_order_relaxed) > 1 && best < beta &&
+           depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 &&
+           !stopping(thread) && any_thread_idle(thread.index);
+}
+
+} // namespace
+
+bool reducible_move(const PlyState& p, Move m, const MoveFacts& f) {
     return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
 }
 
@@ -81,10 +93,6 @@ void note_score_drop(int ply, Value value) {
     if (ply == 1 && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
         search_state.score_dropped.store(true, std::memory_order_relaxed);
 }
-
-bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
-
-} // namespace
 
 Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval, thread.index); }
 
@@ -282,9 +290,9 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
             value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
         else {
             if (depth >= LmrMinDepth && ext == 0 && move_count >= search_params.full_depth_moves[NodePv] &&
-                reducible(here, move, facts)) {
-                here.reduction = LmrReduction;
-                value = -scout_search(board, plies, -alpha, new_depth - LmrReduction, ply + 1, true, thread);
+                reducible_move(here, move, facts)) {
+                here.reduction = LateMoveReduction;
+                value = -scout_search(board, plies, -alpha, new_depth - LateMoveReduction, ply + 1, true, thread);
             } else
                 value = alpha + 1;
             if (value > alpha) {
@@ -312,9 +320,11 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
             }
             note_score_drop(ply, value);
         }
-        // Parallel search: split decision (more than one thread, best < beta,
-        // depth >= min_split_depth, iteration <= 99, an idle thread, no abort);
-        // a successful split has searched the remaining moves: leave the loop.
+        // 9.8. Share the remaining moves with idle threads; a successful
+        // split has searched them all.
+        if (may_split(thread, best, beta, depth) &&
+            split(board, plies, ply, &alpha, &beta, &best, depth, move_count, selector, dc, thread.index, true))
+            break;
     }
 
     // 10. No legal move: mate or stalemate.
@@ -434,9 +444,9 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         make_move(board, move, undo, dc);
         Value value;
         if (depth >= LmrMinDepth && ext == 0 && move_count >= search_params.full_depth_moves[NodeNonPv] &&
-            reducible(here, move, facts)) {
-            here.reduction = LmrReduction;
-            value = -scout_search(board, plies, 1 - beta, new_depth - LmrReduction, ply + 1, true, thread);
+            reducible_move(here, move, facts)) {
+            here.reduction = LateMoveReduction;
+            value = -scout_search(board, plies, 1 - beta, new_depth - LateMoveReduction, ply + 1, true, thread);
         } else
             value = beta;
         if (value >= beta) {
@@ -452,7 +462,10 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             if (value == mate_in(ply + 1))
                 here.mate_killer = move;
         }
-        // Parallel search: split decision as in the PV search, with beta as both bounds.
+        // 9.5. Split as in the PV search, with beta as both bounds.
+        if (may_split(thread, best, beta, depth) &&
+            split(board, plies, ply, &beta, &beta, &best, depth, move_count, selector, dc, thread.index, false))
+            break;
     }
 
     // 10-13. Mate or stalemate, abort, store, return.

@@ -46,5 +46,14 @@ int move_extension(const Board& board, Move move, const MoveFacts& facts, int ki
 // material_mg of what the move takes (204 for en passant, 0 for none).
 Value capture_value(const Board& board, Move move);
 
+// Late-move reductions search a move this much shallower first.
+constexpr Depth LateMoveReduction = 2;
+// May a late move be searched reduced: quiet, no promotion, no passed-pawn
+// push, not castling and no killer of its ply.
+bool reducible_move(const PlyState& ply_state, Move move, const MoveFacts& facts);
+// At ply 1: sets the score-dropped flag when the move's score fell far
+// below the previous iteration's root score.
+void note_score_drop(int ply, Value value);
+
 // evaluate() through the thread's scratch record.
 Value static_eval(const Board& board, SearchThread& thread);

@@ -37,4 +37,5 @@ void read_search_params() {
     p.razor_margin = centipawns_to_units(option_int_in_range("Razoring Margin"));
     p.razor_margin_small = p.razor_margin / 4;
     p.min_split_depth = option_int_in_range("Minimum Split Depth") * OnePly;
+    p.max_threads_per_split = option_int_in_range("Maximum Number of Threads per Split Point");
 }

@@ -54,6 +54,7 @@ struct SearchParams {
     Value razor_margin = 768;
     Value razor_margin_small = 192;
     Depth min_split_depth = 8;
+    int max_threads_per_split = 5;
 };
 
 extern SearchParams search_params;

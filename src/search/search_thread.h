@@ -32,6 +32,15 @@ inline void count_node(SearchThread& thread) {
     thread.nodes.store(thread.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-// True when the thread must abandon its work. Parallel search: also true
-// when a split node on the thread's chain has been told to finish.
-inline bool must_stop_thread(const SearchThread&) { return false; }
+// True when the thread must abandon its work: it was told to stop, or a split
+// node on its chain was finished by a cut-off, which then tells it to stop
+// too so that the chain is walked only once.
+inline bool must_stop_thread(const SearchThread& thread) {
+    ThreadState& s = thread_states[thread.index];
+    if (s.stop.load(std::memory_order_relaxed))
+        return true;
+    if (!s.split_node.load(std::memory_order_relaxed) || !split_chain_finished(s))
+        return false;
+    s.stop.store(true, std::memory_order_relaxed);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "search/split.h"
 #include "support/threads.h"
 
 ThreadState thread_states[MaxThreads];
@@ -12,6 +13,7 @@ namespace {
 
 std::atomic<bool> all_exit{false};
 AutoResetEvent wake_events[MaxThreads];
+
 // The worker threads; should the process end without stop_threads (a tool
 // returning from main), they are still joined rather than left running, which
 // would abort the process.
@@ -32,11 +34,23 @@ void sleep_while_unwanted(int t) {
     }
 }
 
+// A master whose helpers are all done leaves its helping loop. It does so
+// under the split lock, marking itself busy, so that no split can attach it
+// in the meantime; a split that did attach it first gets its work done.
+bool leave_helping(ThreadState& self) {
+    LockGuard guard(split_lock);
+    if (self.has_work.load())
+        return false;
+    self.idle = false;
+    return true;
+}
+
 } // namespace
 
 void thread_loop(int t, SplitNode* wait_node) {
     ThreadState& self = thread_states[t];
-    self.running = true;
+    if (!wait_node)
+        self.running = true;
     for (;;) {
         if (!wait_node) {
             if (all_exit.load()) {
@@ -45,9 +59,17 @@ void thread_loop(int t, SplitNode* wait_node) {
             }
             sleep_while_unwanted(t);
         }
+        // Pairs with the release in split: the node is filled in before has_work shows.
         if (self.has_work.load(std::memory_order_acquire)) {
             self.has_work = false;
-            self.idle = true;
+            SplitNode& node = *self.split_node.load();
+            if (node.pv_node)
+                shared_pv_search(node, t);
+            else
+                shared_scout_search(node, t);
+        } else if (wait_node && wait_node->workers.load(std::memory_order_acquire) == 0) {
+            if (leave_helping(self))
+                return;
         } else
             spin_pause();
     }
@@ -55,10 +77,10 @@ void thread_loop(int t, SplitNode* wait_node) {
 
 void start_threads() {
     all_exit = false;
-    thread_states[0].idle = false;
     for (int t = 1; t < MaxThreads; t++) {
         ThreadState& s = thread_states[t];
         s.split_node = nullptr;
+        s.active_splits = 0;
         s.stop = false;
         s.has_work = false;
         s.idle = true;
@@ -71,9 +93,17 @@ void start_threads() {
 }
 
 void wake_threads() {
-    for (int t = 1; t < active_threads.load(); t++) {
-        thread_states[t].idle = true;
-        thread_states[t].has_work = false;
+    {
+        LockGuard guard(split_lock);
+        for (int t = 0; t < MaxThreads; t++) {
+            ThreadState& s = thread_states[t];
+            s.split_node = nullptr;
+            s.active_splits = 0;
+            s.stop = false;
+            s.has_work = false;
+            // Thread 0 runs the search itself; the workers wait to be attached.
+            s.idle = t != 0;
+        }
     }
     for (int t = 1; t < MaxThreads; t++)
         wake_events[t].signal();

@@ -11,9 +11,11 @@ struct SplitNode;
 
 // The split and life-cycle state of one search thread. The flags are read by
 // other threads without a lock, so they are atomics; split_node, idle,
-// has_work and stop change under the split lock.
+// has_work and active_splits change under the split lock, stop also under
+// the lock of the node where a cut-off happened.
 struct ThreadState {
     std::atomic<SplitNode*> split_node{nullptr}; // node the thread works at, or none
+    std::atomic<int> active_splits{0};           // split nodes it created and has not finished, 0 to 8
     std::atomic<bool> stop{false};               // abandon the current work
     std::atomic<bool> running{false};            // the thread's loop has started and not ended
     std::atomic<bool> idle{true};                // no work: may be attached to a split
@@ -22,6 +24,10 @@ struct ThreadState {
 };
 
 extern ThreadState thread_states[MaxThreads];
+
+// True when a split node on the thread's chain, from the node it works at up
+// through the parents, has been finished by a cut-off.
+bool split_chain_finished(const ThreadState& thread);
 // How many threads take part in the search (the "Threads" option, 1 to 8).
 extern std::atomic<int> active_threads;
 // True between searches: the workers then block instead of spinning.
@@ -29,7 +35,8 @@ extern std::atomic<bool> search_idle;
 
 // Creates threads 1 to 7; each starts and blocks. Callable again after stop_threads.
 void start_threads();
-// At the start of a search: marks the active workers idle and wakes them all.
+// At the start of a search: clears every thread's split state, marks the
+// active workers idle and wakes them all.
 void wake_threads();
 // Before the process ends: every worker leaves its loop and is joined.
 void stop_threads();

@@ -1,0 +1,270 @@
+#include "search/split.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "search/move_selector.h"
+#include "search/search.h"
+#include "search/search_state.h"
+#include "search/threads.h"
+
+Lock split_lock;
+std::atomic<uint64_t> split_count{0};
+
+namespace {
+
+// The nodes of thread t are split_nodes[t][0 .. active_splits - 1].
+SplitNode split_nodes[MaxThreads][MaxSplitsPerThread];
+
+// Gives a thread its copy of the master's line: plies 0 to ply + 2, so that
+// the killers the node's children and grandchildren start from are the
+// master's, not what an earlier split left in this work area.
+void copy_line_into(SplitNode& node, int thread, const PlyState* plies) {
+    std::memcpy(node.plies[thread], plies, sizeof(PlyState) * size_t(node.ply + 3));
+}
+
+// The next move of the node and its number among the node's moves.
+Move fetch_move(SplitNode& node, int& number) {
+    Move m = node.selector->next_move_locked(node.lock);
+    if (m != MoveNone)
+        number = node.moves.fetch_add(1) + 1;
+    return m;
+}
+
+// Under the node's lock: the line of the thread at the node's ply becomes
+// the node's line in the master's stack.
+void publish_line(SplitNode& node, PlyState* plies) {
+    int ply = node.ply;
+    copy_pv_up(plies, ply);
+    const Move* from = plies[ply].pv;
+    Move* to = node.parent_plies[ply].pv;
+    int i = ply;
+    for (; i < PvCapacity - 1 && from[i] != MoveNone; i++)
+        to[i] = from[i];
+    to[i] = MoveNone;
+}
+
+// Under the node's lock, after a cut-off: everyone else at the node stops.
+void finish_node(SplitNode& node, int thread) {
+    for (int i = 0; i < active_threads; i++)
+        if (i != thread && (i == node.master || node.joined[i].load()))
+            thread_states[i].stop = true;
+    node.finished = true;
+}
+
+// When a thread leaves the node. It is idle again before the node's master
+// can see it gone, so that no later split finds it still marked busy.
+void leave_node(SplitNode& node, int t) {
+    LockGuard guard(node.lock);
+    // A master told to stop from above passes it on to its helpers.
+    if (t == node.master && must_stop_thread(search_threads[t]))
+        for (int i = 0; i < active_threads; i++)
+            if (node.joined[i].load())
+                thread_states[i].stop = true;
+    node.joined[t] = false;
+    thread_states[t].idle = true;
+    node.workers.fetch_sub(1);
+}
+
+} // namespace
+
+bool split_chain_finished(const ThreadState& thread) {
+    for (const SplitNode* n = thread.split_node.load(std::memory_order_relaxed); n; n = n->parent)
+        if (n->finished.load(std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+bool may_join_split(int candidate, int master) {
+    const ThreadState& c = thread_states[candidate];
+    if (candidate == master || !c.idle.load())
+        return false;
+    int splits = c.active_splits.load();
+    if (splits == 0 || active_threads == 2)
+        return true;
+    // A thread waiting at its own split node helps only below it: at nodes
+    // split by the threads working for it.
+    return split_nodes[candidate][splits - 1].joined[master].load();
+}
+
+bool any_thread_idle(int master) {
+    for (int i = 0; i < active_threads; i++)
+        if (may_join_split(i, master))
+            return true;
+    return false;
+}
+
+bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* beta, Value* best, Depth depth,
+           int move_count, MoveSelector& selector, Bitboard discoverers, int master, bool pv_node) {
+    ThreadState& m = thread_states[master];
+    SplitNode* node;
+    // 1-5. Under the split lock: take the master's next node, fill it and attach the helpers.
+    {
+        LockGuard guard(split_lock);
+        if (m.active_splits >= MaxSplitsPerThread || !any_thread_idle(master))
+            return false;
+        node = &split_nodes[master][m.active_splits++];
+        node->parent = m.split_node.load();
+        node->board = board;
+        node->parent_plies = plies;
+        node->ply = ply;
+        node->depth = depth;
+        node->beta = *beta;
+        node->pv_node = pv_node;
+        node->discoverers = discoverers;
+        node->master = master;
+        node->selector = &selector;
+        node->alpha = pv_node ? *alpha : *beta - 1;
+        node->best = *best;
+        node->moves = move_count;
+        node->workers = 1;
+        node->finished = false;
+        for (int i = 0; i < MaxThreads; i++)
+            node->joined[i] = false;
+        copy_line_into(*node, master, plies);
+        m.split_node = node;
+        for (int i = 0; i < active_threads && node->workers < search_params.max_threads_per_split; i++)
+            if (may_join_split(i, master)) {
+                copy_line_into(*node, i, plies);
+                thread_states[i].split_node = node;
+                node->joined[i] = true;
+                node->workers.fetch_add(1);
+            }
+        for (int i = 0; i < active_threads; i++)
+            if (i == master || node->joined[i].load()) {
+                ThreadState& t = thread_states[i];
+                t.stop = false;
+                t.idle = false;
+                // Last: a thread that sees has_work finds the node ready.
+                t.has_work.store(true, std::memory_order_release);
+            }
+    }
+    split_count.fetch_add(1, std::memory_order_relaxed);
+    // 6. The master searches too, then helps below until its helpers are done.
+    thread_loop(master, node);
+    // 7. The node's result; the master goes back to its own search.
+    LockGuard guard(split_lock);
+    if (pv_node)
+        *alpha = node->alpha;
+    *best = node->best;
+    m.stop = false;
+    m.idle = false;
+    m.split_node = node->parent;
+    m.active_splits--;
+    return true;
+}
+
+void shared_scout_search(SplitNode& node, int t) {
+    SearchThread& thread = search_threads[t];
+    Board board = node.board;
+    PlyState* plies = node.plies[t];
+    const int ply = node.ply;
+    const Depth depth = node.depth;
+    const Value beta = node.beta;
+    PlyState& here = plies[ply];
+    // 1. Only history pruning here: a shared node has no static evaluation at hand.
+    bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !in_check(board);
+    Move move;
+    int number = 0;
+    // 2. Moves until a cut-off, a stop or the end of the node's moves.
+    while (node.best.load(std::memory_order_relaxed) < beta && !must_stop_thread(thread) &&
+           (move = fetch_move(node, number)) != MoveNone) {
+        MoveFacts facts = move_facts(board, move, node.discoverers, false);
+        here.current_move = move;
+        here.capture_value = capture_value(board, move);
+        int ext = move_extension(board, move, facts, NodeNonPv, false);
+        Depth new_depth = depth - OnePly + ext;
+        if (futility_allowed && ext == 0 && !facts.capture && !facts.passed_push && !promotion(move) &&
+            number >= depth + 2 && prunable_quiet_move(board, move, here.threat_move, depth))
+            continue;
+
+        BoardUndo undo;
+        make_move(board, move, undo, node.discoverers);
+        Value value = beta;
+        if (ext == 0 && number >= search_params.full_depth_moves[NodeNonPv] && reducible_move(here, move, facts)) {
+            here.reduction = LateMoveReduction;
+            value = -scout_search(board, plies, 1 - beta, new_depth - LateMoveReduction, ply + 1, true, thread);
+        }
+        if (value >= beta) {
+            here.reduction = 0;
+            value = -scout_search(board, plies, 1 - beta, new_depth, ply + 1, true, thread);
+        }
+        unmake_move(board, move, undo);
+        if (must_stop_thread(thread))
+            break;
+
+        LockGuard guard(node.lock);
+        // A stopped thread's result is discarded: its search was cut short.
+        if (value > node.best.load() && !must_stop_thread(thread)) {
+            node.best = value;
+            if (value >= beta) {
+                publish_line(node, plies);
+                finish_node(node, t);
+            }
+        }
+    }
+    // 3. The thread leaves the node.
+    leave_node(node, t);
+}
+
+void shared_pv_search(SplitNode& node, int t) {
+    SearchThread& thread = search_threads[t];
+    Board board = node.board;
+    PlyState* plies = node.plies[t];
+    const int ply = node.ply;
+    const Depth depth = node.depth;
+    const Value beta = node.beta;
+    PlyState& here = plies[ply];
+    Move move;
+    int number = 0;
+    while (node.alpha.load(std::memory_order_relaxed) < beta && !must_stop_thread(thread) &&
+           (move = fetch_move(node, number)) != MoveNone) {
+        MoveFacts facts = move_facts(board, move, node.discoverers, false);
+        here.current_move = move;
+        here.capture_value = capture_value(board, move);
+        int ext = move_extension(board, move, facts, NodePv, false);
+        Depth new_depth = depth - OnePly + ext;
+        // The window as it stands now: other threads may have raised alpha.
+        Value alpha = node.alpha.load(std::memory_order_relaxed);
+
+        BoardUndo undo;
+        make_move(board, move, undo, node.discoverers);
+        Value value = alpha + 1;
+        if (ext == 0 && number >= search_params.full_depth_moves[NodePv] && reducible_move(here, move, facts)) {
+            here.reduction = LateMoveReduction;
+            value = -scout_search(board, plies, -alpha, new_depth - LateMoveReduction, ply + 1, true, thread);
+        }
+        if (value > alpha) {
+            here.reduction = 0;
+            value = -scout_search(board, plies, -alpha, new_depth, ply + 1, true, thread);
+            if (value > alpha && value < beta) {
+                bool flag = ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
+                if (flag)
+                    thread.ply1_re_search.store(true, std::memory_order_relaxed);
+                value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
+                if (flag)
+                    thread.ply1_re_search.store(false, std::memory_order_relaxed);
+            }
+        }
+        unmake_move(board, move, undo);
+        if (must_stop_thread(thread))
+            break;
+
+        LockGuard guard(node.lock);
+        if (value > node.best.load() && !must_stop_thread(thread)) {
+            node.best = value;
+            if (value > node.alpha.load()) {
+                node.alpha = value;
+                publish_line(node, plies);
+                if (value == mate_in(ply + 1)) {
+                    here.mate_killer = move;
+                    node.parent_plies[ply].mate_killer = move;
+                }
+                if (value >= beta)
+                    finish_node(node, t);
+            }
+            note_score_drop(ply, value);
+        }
+    }
+    leave_node(node, t);
+}
