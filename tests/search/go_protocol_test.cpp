@@ -491,6 +491,8 @@ TEST(GoCommand, AHashTheSystemCannotGiveEndsTheProcessWithAMessage) {
 // nodes again.
 TEST(GoCommand, TheTableIsKeptBetweenSearchesUntilClearedOrResized) {
     Engine e;
+    // One thread: only then does the same search cost the same nodes.
+    e.send("setoption name Threads value 1");
     auto nodes_of = [&e](const std::string& before) {
         if (!before.empty())
             e.send(before);

@@ -239,6 +239,8 @@ TEST(CurrentLine, ReportsTheSearchedLineOncePerProgressLine) {
     TempDir dir;
     Engine e(dir.dir);
     e.send("setoption name UCI_ShowCurrLine value true");
+    // One thread, so that every report is thread 1's.
+    e.send("setoption name Threads value 1");
     std::vector<std::string> out = e.search(MiddleGameFen, "go movetime 2600");
     Board root = board_from(MiddleGameFen);
     // Each progress line hands thread 0 the turn; it reports at its next node,

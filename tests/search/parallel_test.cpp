@@ -1,0 +1,299 @@
+// The parallel search: results found at split nodes reach the root intact,
+// the thread count follows "Threads" at every search, a cut-off above a
+// thread stops it, and "stop", "quit" and the end of input at any moment
+// leave one legal answer and a clean exit. Suites are named Thread... so
+// that the thread-sanitizer run picks them up.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "harness/engine_process.h"
+#include "search/driver.h"
+#include "search/search_thread.h"
+#include "search/split.h"
+#include "search/threads.h"
+#include "shell/bench_positions.h"
+#include "shell/options.h"
+#include "support/input.h"
+#include "support/output.h"
+#include "search_fixture.h"
+
+namespace {
+
+const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Positions for the stress runs: middle games, a check, an ending with few
+// pieces and a position with a single legal move.
+const std::vector<std::string>& stress_positions() {
+    static const std::vector<std::string> fens = {
+        StartFen,
+        bench_positions[0],
+        bench_positions[4],
+        bench_positions[9],
+        bench_positions[13],
+        "rnbqkbnr/ppp2ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 1 3",
+        "8/8/4k3/8/2PK4/8/8/8 w - - 0 1",
+        "7k/8/6K1/8/8/8/8/R7 b - - 0 1",
+    };
+    return fens;
+}
+
+struct Engine : EngineProcess {
+    Engine() { EXPECT_TRUE(read_line()) << "banner"; }
+
+    // Every line up to and including "bestmove"; empty when none comes in time.
+    std::vector<std::string> until_bestmove(int timeout_ms = 60000) {
+        std::vector<std::string> seen;
+        if (!read_until_prefix("bestmove", timeout_ms, &seen))
+            return {};
+        return seen;
+    }
+};
+
+// The bestmove line names a legal move of fen (and a legal ponder move after it).
+::testing::AssertionResult legal_answer(const std::string& fen, const std::string& line) {
+    std::vector<std::string> w = words_of(line);
+    if (w.size() < 2 || w[0] != "bestmove")
+        return ::testing::AssertionFailure() << "no answer: " << line;
+    std::vector<std::string> moves{w[1]};
+    if (w.size() >= 4 && w[2] == "ponder")
+        moves.push_back(w[3]);
+    return is_legal_line(board_from(fen), moves);
+}
+
+// Replays the last reported line and checks that it mates in n.
+void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
+    Engine e;
+    e.send("setoption name Threads value " + std::to_string(threads));
+    e.send("position fen " + fen);
+    e.send("go depth " + std::to_string(depth));
+    std::vector<std::string> lines = e.until_bestmove();
+    ASSERT_FALSE(lines.empty()) << threads << " " << fen;
+    std::string last_pv;
+    for (const std::string& l : lines)
+        if (!words_after(l, "pv").empty())
+            last_pv = l;
+    ASSERT_NE(last_pv.find(" score mate " + std::to_string(n) + " "), std::string::npos)
+        << threads << " threads, " << fen << "\n" << last_pv;
+    std::vector<std::string> pv = words_after(last_pv, "pv");
+    ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
+    Board b = board_from(fen);
+    ASSERT_TRUE(is_legal_line(b, pv));
+    for (const std::string& m : pv) {
+        BoardUndo u;
+        make_move_simple(b, legal_move_named(b, m), u);
+    }
+    EXPECT_TRUE(is_mate(b)) << threads << " threads: " << last_pv;
+    EXPECT_TRUE(legal_answer(fen, lines.back()));
+}
+
+// A mate found by a helper at a split node must come back to the root with
+// its score and its line: the line is copied up through every split.
+TEST(ThreadSearch, FindsMatesWithTheirLinesOnEveryThreadCount) {
+    for (int threads : {2, 3, 8}) {
+        expect_mate_found(threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
+        expect_mate_found(threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
+    }
+}
+
+// Waits up to ten seconds for a condition that other threads make true.
+bool eventually(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The search in this process, as "go" runs it, with its output captured.
+struct ThreadDriver : ::testing::Test {
+    int quiet_input[2] = {-1, -1};
+    std::vector<std::string> lines;
+    // Called for every line, on the searching thread.
+    std::function<void(const std::string&)> on_line;
+
+    void SetUp() override {
+        init_search_tables();
+        reset_options();
+        // The search polls its input: a pipe on which nothing arrives.
+        ASSERT_EQ(::pipe(quiet_input), 0);
+        set_input_descriptor(quiet_input[0]);
+        set_output_sink([this](const std::string& line) {
+            lines.push_back(line);
+            if (on_line)
+                on_line(line);
+        });
+        start_threads();
+    }
+    void TearDown() override {
+        stop_threads();
+        set_output_sink(nullptr);
+        set_input_descriptor(STDIN_FILENO);
+        ::close(quiet_input[0]);
+        ::close(quiet_input[1]);
+        reset_options();
+    }
+};
+
+// Thread 0 reports a new iteration at the root, outside every split: then
+// the threads below the count are awake and the others asleep.
+TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
+    struct Case {
+        const char* option;
+        int threads;
+    };
+    // Raised, lowered, and values outside 1..8 clamped where they are read.
+    for (Case c : {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 8}, Case{"0", 1}}) {
+        bool checked = false;
+        on_line = [&](const std::string& line) {
+            if (line != "info depth 6")
+                return;
+            checked = true;
+            EXPECT_EQ(active_threads.load(), c.threads) << c.option;
+            EXPECT_TRUE(eventually([&] {
+                for (int t = 1; t < MaxThreads; t++)
+                    if (thread_states[t].sleeping.load() != (t >= c.threads))
+                        return false;
+                return true;
+            })) << c.option;
+        };
+        uint64_t splits_before = split_count.load();
+        set_option("Threads", c.option);
+        lines.clear();
+        SearchLimits limits;
+        limits.depth = 9;
+        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits), SearchDone);
+        EXPECT_TRUE(legal_answer(bench_positions[0], lines.back())) << c.option;
+        EXPECT_TRUE(checked) << c.option;
+        if (c.threads == 1)
+            EXPECT_EQ(split_count.load(), splits_before) << "one thread never splits";
+        else
+            EXPECT_GT(split_count.load(), splits_before) << c.option;
+        // Between searches every worker blocks.
+        EXPECT_TRUE(eventually([] {
+            for (int t = 1; t < MaxThreads; t++)
+                if (!thread_states[t].sleeping.load())
+                    return false;
+            return true;
+        })) << c.option;
+    }
+    on_line = nullptr;
+}
+
+// A cut-off at a split node above a thread stops it, also when only two
+// threads search and the cut-off happened where the thread is not attached.
+TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
+    init_search_tables();
+    static SplitNode above, below;
+    above.parent = nullptr;
+    below.parent = &above;
+    for (int threads : {2, 3, 8}) {
+        active_threads = threads;
+        above.finished = false;
+        below.finished = false;
+        ThreadState& s = thread_states[1];
+        s.stop = false;
+        s.split_node = &below;
+        search_threads[1].index = 1;
+        EXPECT_FALSE(must_stop_thread(search_threads[1])) << threads;
+        above.finished = true;
+        EXPECT_TRUE(must_stop_thread(search_threads[1])) << threads;
+        EXPECT_TRUE(s.stop.load()) << threads;
+        s.stop = false;
+        s.split_node = nullptr;
+    }
+    active_threads = 1;
+}
+
+// Many short searches of every kind on 2 to 8 threads, "Threads" changed
+// between them, "stop" at random moments: each "go" gets exactly one legal
+// "bestmove", and the engine still answers and exits cleanly afterwards.
+TEST(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
+    std::mt19937 random(20240611);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Engine e;
+    e.send("setoption name OwnBook value false");
+    for (int round = 0; round < 40; round++) {
+        if (round % 3 == 0)
+            e.send("setoption name Threads value " + std::to_string(pick(2, 8)));
+        const std::string& fen = stress_positions()[size_t(pick(0, int(stress_positions().size()) - 1))];
+        e.send("position fen " + fen);
+        std::string go;
+        int stop_after = -1;
+        switch (pick(0, 4)) {
+        case 0:
+            go = "go depth " + std::to_string(pick(1, 9));
+            break;
+        case 1:
+            go = "go nodes " + std::to_string(pick(1000, 60000));
+            break;
+        case 2:
+            go = "go movetime " + std::to_string(pick(5, 60));
+            break;
+        case 3:
+            go = "go infinite";
+            stop_after = pick(0, 60);
+            break;
+        default:
+            go = "go depth 40";
+            stop_after = pick(0, 60);
+            break;
+        }
+        e.send(go);
+        if (stop_after >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stop_after));
+            e.send("stop");
+        }
+        std::vector<std::string> lines = e.until_bestmove();
+        ASSERT_FALSE(lines.empty()) << "no bestmove for " << go << " on " << fen;
+        EXPECT_TRUE(legal_answer(fen, lines.back())) << go << " on " << fen;
+        // Nothing more for this search before "readyok" (a "stop" that came
+        // after the answer is only an unknown command).
+        e.send("isready");
+        std::vector<std::string> after;
+        ASSERT_TRUE(e.read_until_prefix("readyok", 30000, &after)) << go << " on " << fen;
+        for (const std::string& line : after)
+            EXPECT_EQ(line.rfind("bestmove", 0), std::string::npos) << go << " on " << fen;
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(30000), 0);
+    EXPECT_EQ(e.read_stderr(), "");
+}
+
+// "quit" or the end of input in the middle of a search on several threads:
+// at most one legal "bestmove", exit code 0 and nothing on standard error.
+TEST(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
+    std::mt19937 random(77);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 10; round++) {
+        Engine e;
+        int threads = pick(2, 8);
+        const std::string& fen = stress_positions()[size_t(pick(0, 4))];
+        e.send("setoption name Threads value " + std::to_string(threads));
+        e.send("position fen " + fen);
+        e.send(pick(0, 1) ? "go infinite" : "go depth 40");
+        std::this_thread::sleep_for(std::chrono::milliseconds(pick(0, 80)));
+        bool by_quit = round % 2 == 0;
+        if (by_quit)
+            e.send("quit");
+        else
+            e.close_input();
+        EXPECT_EQ(e.wait_exit(30000), 0) << round;
+        int answers = 0;
+        for (const std::string& line : e.read_all_lines())
+            if (line.rfind("bestmove", 0) == 0) {
+                answers++;
+                EXPECT_TRUE(legal_answer(fen, line)) << round;
+            }
+        EXPECT_LE(answers, 1) << round;
+        EXPECT_EQ(e.read_stderr(), "") << round;
+    }
+}
+
+} // namespace
