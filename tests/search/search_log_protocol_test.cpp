@@ -267,7 +267,7 @@ TEST(CurrentLine, ReportsTheSearchedLineOncePerProgressLine) {
     EXPECT_GE(kinds.size(), 4u) << "progress lines at about 1 and 2 seconds";
 }
 
-TEST(CurrentLine, TheTurnPassesFromThreadToThread) {
+TEST(ThreadedCurrentLine, TheTurnPassesFromThreadToThread) {
     TempDir dir;
     Engine e(dir.dir);
     e.send("setoption name UCI_ShowCurrLine value true");
@@ -294,6 +294,12 @@ TEST(CurrentLine, TheTurnPassesFromThreadToThread) {
     // Thread k reports only after thread k - 1 has handed it the turn.
     for (int k = 2; k <= 4; k++)
         EXPECT_LE(lines_of[k], lines_of[k - 1]) << k;
+    // The helpers split the work within seconds, so the turn reaches the last one.
+    EXPECT_GE(lines_of[4], 1);
+    // Under a thread sanitizer a race shows on standard error and in the exit code.
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_EQ(e.read_stderr(), "");
 }
 
 } // namespace
