@@ -1,6 +1,7 @@
 #include "search/split.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "search/move_selector.h"
@@ -16,11 +17,19 @@ namespace {
 // The nodes of thread t are split_nodes[t][0 .. active_splits - 1].
 SplitNode split_nodes[MaxThreads][MaxSplitsPerThread];
 
-// Gives a thread its copy of the master's line: plies 0 to ply + 2, so that
-// the killers the node's children and grandchildren start from are the
-// master's, not what an earlier split left in this work area.
+// Gives a thread its copy of the master's plies 0 to ply + 2: the current
+// moves of the line (for "info currline"), and the killers and threat the
+// node and its children start from rather than what an earlier split left in
+// this work area. The lines (pv) are left out: a thread writes the line of a
+// ply before it reads it, and the node's line is only read from ply on.
+constexpr size_t PlyFieldsOffset = offsetof(PlyState, current_move);
+static_assert(offsetof(PlyState, pv) == 0, "the line comes first in PlyState");
+
 void copy_line_into(SplitNode& node, int thread, const PlyState* plies) {
-    std::memcpy(node.plies[thread], plies, sizeof(PlyState) * size_t(node.ply + 3));
+    PlyState* to = node.plies[thread];
+    for (int p = 0; p <= node.ply + 2; p++)
+        std::memcpy(reinterpret_cast<char*>(&to[p]) + PlyFieldsOffset,
+                    reinterpret_cast<const char*>(&plies[p]) + PlyFieldsOffset, sizeof(PlyState) - PlyFieldsOffset);
 }
 
 // The next move of the node and its number among the node's moves.

@@ -45,7 +45,7 @@ void TransTable::resize(int megabytes) {
 void TransTable::clear() {
     for (uint32_t c = 0; c < clusters_; c++)
         for (Slot& s : table_[c].slots) {
-            s.key.store(0, std::memory_order_relaxed);
+            s.check.store(0, std::memory_order_relaxed);
             s.body.store(0, std::memory_order_relaxed);
         }
 }
@@ -53,6 +53,11 @@ void TransTable::clear() {
 void TransTable::begin_search() {
     generation_++;
     writes_.store(0, std::memory_order_relaxed);
+}
+
+void TransTable::store(Slot& slot, HashKey key, uint64_t body) {
+    slot.body.store(body, std::memory_order_relaxed);
+    slot.check.store(key ^ body, std::memory_order_relaxed);
 }
 
 uint64_t TransTable::pack(uint32_t data, Value value, int depth) {
@@ -70,11 +75,13 @@ TransEntry TransTable::unpack(uint64_t key, uint64_t body) {
 
 bool TransTable::lookup(HashKey key, TransEntry& entry) const {
     const Cluster& cluster = table_[uint32_t(key) & (clusters_ - 1)];
-    for (const Slot& s : cluster.slots)
-        if (s.key.load(std::memory_order_relaxed) == key) {
-            entry = unpack(key, s.body.load(std::memory_order_relaxed));
+    for (const Slot& s : cluster.slots) {
+        uint64_t body = s.body.load(std::memory_order_relaxed);
+        if ((s.check.load(std::memory_order_relaxed) ^ body) == key) {
+            entry = unpack(key, body);
             return true;
         }
+    }
     return false;
 }
 
@@ -84,12 +91,13 @@ void TransTable::save(HashKey key, Value value, int bound, int depth, Move move)
     Slot* candidate = &cluster.slots[0];
     TransEntry best = unpack(0, candidate->body.load(std::memory_order_relaxed));
     for (Slot& s : cluster.slots) {
-        TransEntry e = unpack(0, s.body.load(std::memory_order_relaxed));
-        if (s.key.load(std::memory_order_relaxed) == key) {
+        uint64_t body = s.body.load(std::memory_order_relaxed);
+        TransEntry e = unpack(0, body);
+        if ((s.check.load(std::memory_order_relaxed) ^ body) == key) {
             // Same position: overwrite in place, keeping a known move when
             // the new result has none.
             Move kept = move != MoveNone ? move : e.move();
-            s.body.store(pack(pack_entry_data(kept, bound, g), value, depth), std::memory_order_relaxed);
+            store(s, key, pack(pack_entry_data(kept, bound, g), value, depth));
             return;
         }
         // An entry of an older search is always preferred for replacement;
@@ -102,8 +110,7 @@ void TransTable::save(HashKey key, Value value, int bound, int depth, Move move)
             best = e;
         }
     }
-    candidate->key.store(key, std::memory_order_relaxed);
-    candidate->body.store(pack(pack_entry_data(move, bound, g), value, depth), std::memory_order_relaxed);
+    store(*candidate, key, pack(pack_entry_data(move, bound, g), value, depth));
     writes_.store(writes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 

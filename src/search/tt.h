@@ -62,12 +62,18 @@ public:
     static uint32_t clusters_for(int64_t megabytes);
 
 private:
-    // Storage of one entry: two words written and read whole. Threads race
-    // on them by design; a torn entry can only cost a wrong move suggestion,
-    // and moves from the table are validated before they are played.
+    // Storage of one entry: two words, each written and read whole (relaxed
+    // atomics, no lock). Threads race on them by design, and the races are
+    // benign: a reader may see one word of an entry from one save and the
+    // other from another, but the first word holds the board key XORed with
+    // the body, so such a mixed pair no longer matches the key and reads as
+    // a miss rather than lending one position another's score. What can
+    // still come from a race, an entry overwritten between two reads or a
+    // key collision, only suggests a move, and a move from the table is
+    // validated with is_valid_move before it is searched.
     struct Slot {
-        std::atomic<uint64_t> key;
-        std::atomic<uint64_t> body; // data | value << 32 | depth << 48
+        std::atomic<uint64_t> check; // board_key ^ body
+        std::atomic<uint64_t> body;  // data | value << 32 | depth << 48
     };
     struct alignas(64) Cluster {
         Slot slots[4];
@@ -75,6 +81,7 @@ private:
     static_assert(sizeof(Cluster) == 64, "a cluster is one cache line");
 
     static TransEntry unpack(uint64_t key, uint64_t body);
+    static void store(Slot& slot, HashKey key, uint64_t body);
     static uint64_t pack(uint32_t data, Value value, int depth);
 
     uint32_t clusters_ = 0;
