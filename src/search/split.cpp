@@ -32,6 +32,10 @@ void copy_line_into(SplitNode& node, int thread, const PlyState* plies) {
                     reinterpret_cast<const char*>(&plies[p]) + PlyFieldsOffset, sizeof(PlyState) - PlyFieldsOffset);
 }
 
+// The search was aborted or this thread told to stop: its results from now
+// on are cut short and must not reach the node.
+bool halted(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+
 // The next move of the node and its number among the node's moves.
 Move fetch_move(SplitNode& node, int& number) {
     Move m = node.selector->next_move_locked(node.lock);
@@ -176,7 +180,7 @@ void shared_scout_search(SplitNode& node, int t) {
     Move move;
     int number = 0;
     // 2. Moves until a cut-off, a stop or the end of the node's moves.
-    while (node.best.load(std::memory_order_relaxed) < beta && !must_stop_thread(thread) &&
+    while (node.best.load(std::memory_order_relaxed) < beta && !halted(thread) &&
            (move = fetch_move(node, number)) != MoveNone) {
         MoveFacts facts = move_facts(board, move, node.discoverers, false);
         here.current_move = move;
@@ -199,12 +203,12 @@ void shared_scout_search(SplitNode& node, int t) {
             value = -scout_search(board, plies, 1 - beta, new_depth, ply + 1, true, thread);
         }
         unmake_move(board, move, undo);
-        if (must_stop_thread(thread))
+        if (halted(thread))
             break;
 
         LockGuard guard(node.lock);
         // A stopped thread's result is discarded: its search was cut short.
-        if (value > node.best.load() && !must_stop_thread(thread)) {
+        if (value > node.best.load() && !halted(thread)) {
             node.best = value;
             if (value >= beta) {
                 publish_line(node, plies);
@@ -226,7 +230,7 @@ void shared_pv_search(SplitNode& node, int t) {
     PlyState& here = plies[ply];
     Move move;
     int number = 0;
-    while (node.alpha.load(std::memory_order_relaxed) < beta && !must_stop_thread(thread) &&
+    while (node.alpha.load(std::memory_order_relaxed) < beta && !halted(thread) &&
            (move = fetch_move(node, number)) != MoveNone) {
         MoveFacts facts = move_facts(board, move, node.discoverers, false);
         here.current_move = move;
@@ -256,11 +260,11 @@ void shared_pv_search(SplitNode& node, int t) {
             }
         }
         unmake_move(board, move, undo);
-        if (must_stop_thread(thread))
+        if (halted(thread))
             break;
 
         LockGuard guard(node.lock);
-        if (value > node.best.load() && !must_stop_thread(thread)) {
+        if (value > node.best.load() && !halted(thread)) {
             node.best = value;
             if (value > node.alpha.load()) {
                 node.alpha = value;
