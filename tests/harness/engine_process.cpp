@@ -136,9 +136,12 @@ std::optional<std::string> EngineProcess::read_line(int timeout_ms) {
                 line.pop_back();
             return line;
         }
-        if (stdout_closed || remaining_ms(deadline) == 0)
+        if (stdout_closed)
             return std::nullopt;
-        fill_stdout(remaining_ms(deadline));
+        // A timeout of 0 still takes what is already in the pipe.
+        const int left = remaining_ms(deadline);
+        if (!fill_stdout(left) && left == 0)
+            return std::nullopt;
     }
 }
 

@@ -21,8 +21,10 @@ public:
     void close_input();
 
     // The next line of standard output, or nothing when none arrives in time
-    // or the output has ended.
+    // or the output has ended. A timeout of 0 reads what is already there.
     std::optional<std::string> read_line(int timeout_ms = 10000);
+    // The child closed its standard output (it ended or crashed).
+    bool output_ended() const { return stdout_closed && stdout_buffer.find('\n') == std::string::npos; }
     // Reads lines until one satisfies pred (returned), collecting all of them
     // into seen when given. Nothing when the timeout passes or output ends.
     std::optional<std::string> read_until_prefix(const std::string& prefix, int timeout_ms = 10000,
