@@ -343,8 +343,8 @@ bool start_engine(Player& p) {
         return false;
     for (const auto& [name, value] : settings.options)
         send(p, "setoption name " + name + " value " + value);
-    if (settings.ponder)
-        send(p, "setoption name Ponder value true");
+    // As a GUI does: the engine plans its time knowing whether it may ponder.
+    send(p, std::string("setoption name Ponder value ") + (settings.ponder ? "true" : "false"));
     p.pending_pings++;
     send(p, "isready");
     return await_word(p, "readyok", 10000);
@@ -677,14 +677,28 @@ bool parse_arguments(int argc, char** argv) {
     return settings.games > 0 && settings.max_plies > 0 && settings.random_plies >= 0;
 }
 
+constexpr const char* usage_text =
+    "Usage: selfplay [options]\n"
+    "  --games N            games to play (10); colours alternate, each pair shares an opening\n"
+    "  --tc [M/]T[+I]       clock: M moves in T (repeating), increment I; seconds or ms/s (10s+0.1s)\n"
+    "  --depth N, --nodes N a fixed limit per move instead of a clock\n"
+    "  --ponder             Ponder on; think on the expected reply, then ponderhit or stop\n"
+    "  --option NAME=VALUE  setoption for both engines (repeatable)\n"
+    "  --isready            send isready during every search\n"
+    "  --max-plies N        adjudicate a draw after N plies (300)\n"
+    "  --random-plies N     random opening moves (4); --seed N chooses them (1)\n"
+    "  --tolerance MS       latency allowed past the flag before a move loses on time (15)\n"
+    "  --log FILE           every line sent and received, with times\n"
+    "  --engine PATH        the engine (default: tessaran beside this tool); --engine2 PATH for the second\n"
+    "  --verbose            print the moves of each game\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!parse_arguments(argc, argv)) {
-        std::fprintf(stderr, "Usage: selfplay [--games N] [--tc [MOVES/]TIME[+INC] | --depth N | --nodes N] [--ponder]\n"
-                             "  [--option NAME=VALUE]... [--isready] [--max-plies N] [--random-plies N] [--seed N]\n"
-                             "  [--tolerance MS] [--log FILE] [--engine PATH] [--engine2 PATH] [--verbose]\n");
-        return 2;
+    const bool help = argc == 2 && std::string(argv[1]) == "--help";
+    if (help || !parse_arguments(argc, argv)) {
+        std::fputs(usage_text, help ? stdout : stderr);
+        return help ? 0 : 2;
     }
     // The board tables, built as the engine builds them.
     seed_random();
