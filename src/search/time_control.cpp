@@ -1,6 +1,7 @@
 #include "search/time_control.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -32,7 +33,7 @@ bool any_ply1_re_search() {
 bool time_is_up(int t) {
     const TimeControl& tc = time_control;
     const SearchState& s = search_state;
-    int extended = tc.time_target + tc.time_bonus;
+    const int64_t extended = int64_t(tc.time_target) + tc.time_bonus;
     return t > tc.time_hard_limit ||
            (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
            (!s.root_fail_high.load(std::memory_order_relaxed) && !any_ply1_re_search() &&
@@ -62,29 +63,30 @@ void handle_search_input(const std::string& line) {
 int clock_reserve(int time) { return std::min(1000, 30 + std::max(time, 0) / 20); }
 
 TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled) {
-    TimeAllotment a{};
-    if (moves_to_go == 0 && increment != 0) {
-        a.target = time / 30 + increment;
-        a.hard_limit = std::max(time / 4, increment - 100);
-    } else if (moves_to_go == 0) {
-        a.target = time / 40;
-        a.hard_limit = time / 8;
-    } else if (moves_to_go == 1) {
-        a.target = time / 2;
-        a.hard_limit = std::min(time / 2, time - 500);
+    // 64-bit throughout: the GUI's numbers are not range-tested, and sums,
+    // products and quotients of extreme ones do not fit in 32 bits.
+    const int64_t t = time, inc = increment, to_go = moves_to_go;
+    int64_t target, hard_limit;
+    if (to_go == 0 && inc != 0) {
+        target = t / 30 + inc;
+        hard_limit = std::max(t / 4, inc - 100);
+    } else if (to_go == 0) {
+        target = t / 40;
+        hard_limit = t / 8;
+    } else if (to_go == 1) {
+        target = t / 2;
+        hard_limit = std::min(t / 2, t - 500);
     } else {
-        // 64-bit: four times a large clock does not fit in 32 bits.
-        a.target = time / std::min(moves_to_go, 20);
-        a.hard_limit = int(std::min<int64_t>(4 * int64_t(time) / moves_to_go, time / 3));
+        target = t / std::min<int64_t>(to_go, 20);
+        hard_limit = std::min(4 * t / to_go, t / 3);
     }
     if (ponder_enabled)
-        a.target = std::min(a.target + a.target / 4, a.hard_limit);
+        target = std::min(target + target / 4, hard_limit);
     // Whatever the GUI sends (an increment above the remaining time, a
     // negative moves-to-go), never plan beyond the clock less the reserve.
-    int cap = time - clock_reserve(time);
-    a.hard_limit = std::min(a.hard_limit, cap);
-    a.target = std::min(a.target, cap);
-    return a;
+    const int64_t cap = t - clock_reserve(time);
+    auto limited = [cap](int64_t v) { return int(std::max<int64_t>(std::min(v, cap), INT_MIN)); };
+    return {limited(target), limited(hard_limit)};
 }
 
 void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled) {
@@ -164,12 +166,15 @@ bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_
     } else if (first_nodes > all * 98 / 100 && t > tc.time_target / 32)
         stop = true;
     // 3. Extra time while the best move keeps changing.
-    if (n >= 6 && n <= 50)
-        tc.time_bonus = (tc.time_target / 2) * s.best_move_switches[n] + (tc.time_target / 3) * s.best_move_switches[n - 1];
-    else if (n <= 5)
+    if (n >= 6 && n <= 50) {
+        // 64-bit, then held to the int range: on a huge clock a few changes overflow.
+        const int64_t bonus = int64_t(tc.time_target / 2) * s.best_move_switches[n] +
+                              int64_t(tc.time_target / 3) * s.best_move_switches[n - 1];
+        tc.time_bonus = int(std::clamp<int64_t>(bonus, INT_MIN, INT_MAX));
+    } else if (n <= 5)
         tc.time_bonus = 0;
     // 4. Most of the time is used: another iteration would not finish.
-    if (t > int64_t(tc.time_target + tc.time_bonus) * 80 / 128)
+    if (t > (int64_t(tc.time_target) + tc.time_bonus) * 80 / 128)
         stop = true;
     return stop;
 }

@@ -470,6 +470,31 @@ TEST(GoCommand, SmallClocksAreAnsweredInTime) {
     }
 }
 
+// Clocks at the ends of the integer range plan without overflow (the
+// sanitizer build checks the arithmetic) and still answer "stop".
+TEST(GoCommand, ExtremeClocksSearchUntilStopped) {
+    const char* cases[] = {
+        "go wtime 2147483647 btime 2147483647 movestogo 1",
+        "go wtime 2147483647 btime 2147483647 winc 2147483647 binc 2147483647",
+        "go wtime 1000 btime 1000 winc 2147483647 binc 2147483647",
+        "go wtime 99999999999 btime 99999999999 movestogo -1",
+        "go wtime -2147483648 btime -2147483648 winc -2147483648 binc -2147483648 movestogo -1",
+    };
+    Engine e;
+    e.position(MiddleGameFen);
+    Board root = board_from(MiddleGameFen);
+    for (const char* go : cases) {
+        e.send(go);
+        std::this_thread::sleep_for(Millis(300));
+        e.send("stop");
+        std::vector<std::string> lines = e.until_bestmove(10000);
+        ASSERT_FALSE(lines.empty()) << go;
+        expect_legal_answer(root, lines);
+    }
+    e.send("isready");
+    EXPECT_TRUE(e.read_until_prefix("readyok"));
+}
+
 } // namespace
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

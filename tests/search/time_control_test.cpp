@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "search/driver.h"
 #include "search/time_control.h"
 
@@ -33,11 +37,15 @@ TEST(AllotTime, NeverPlansBeyondTheClockWhateverTheGuiSends) {
         {50, 0, 0},      {1, 0, 0},   {0, 0, 0}, {-500, 0, 0}, {-500, 1000, 0},
         {600, 0, -3},    // a negative moves-to-go
         {2000000000, 0, 2}, // four times the clock overflows 32 bits
+        // Extremes, whose sums and quotients overflow 32 bits.
+        {INT_MAX, INT_MAX, 0}, {1000, INT_MAX, 0}, {INT_MIN, INT_MIN, 0}, {INT_MAX, 0, 1},
+        {INT_MIN, 0, -1},   {INT_MIN, 0, 0}, {INT_MAX, 0, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases)
         for (bool ponder : {false, true}) {
             TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, ponder);
-            int allowed = c.time - clock_reserve(c.time);
+            // The clock less the reserve, or the lowest int when that is lower.
+            int64_t allowed = std::max<int64_t>(int64_t(c.time) - clock_reserve(c.time), INT_MIN);
             EXPECT_LE(a.hard_limit, allowed) << c.time << " " << c.increment << " " << c.moves_to_go;
             EXPECT_LE(a.target, allowed) << c.time << " " << c.increment << " " << c.moves_to_go;
             EXPECT_GT(clock_reserve(c.time), 0);
