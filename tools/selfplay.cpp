@@ -31,6 +31,8 @@
 #include "board/notation.h"
 #include "eval/psq.h"
 #include "harness/engine_process.h"
+#include "selfplay/game_rules.h"
+#include "selfplay/info_check.h"
 #include "shell/uci.h"
 #include "support/random.h"
 
@@ -105,38 +107,6 @@ void protocol_error(int engine, const std::string& detail) {
         report("protocol error", engine, detail);
 }
 
-// ---- Board helpers ------------------------------------------------------------
-
-// The legal move the text names exactly, or MoveNone.
-Move legal_move(const Board& b, const std::string& text) {
-    MoveEntry list[MaxMoves];
-    const int n = generate_legal(b, list);
-    for (int i = 0; i < n; i++)
-        if (move_text(list[i].move) == text)
-            return list[i].move;
-    return MoveNone;
-}
-
-void play(Board& b, Move m) {
-    BoardUndo undo;
-    make_move_simple(b, m, undo);
-    trim_history(b);
-}
-
-// Neither side can mate: bare kings, a single minor piece, or bishops all on
-// squares of one colour.
-bool insufficient_material(const Board& b) {
-    if (b.kind_sets[Pawn] | b.kind_sets[Rook] | b.kind_sets[Queen])
-        return false;
-    const Bitboard minors = b.kind_sets[Knight] | b.kind_sets[Bishop];
-    if (count_squares(minors) <= 1)
-        return true;
-    if (b.kind_sets[Knight])
-        return false;
-    const Bitboard dark = 0xAA55AA55AA55AA55ull;
-    return (b.kind_sets[Bishop] & dark) == 0 || (b.kind_sets[Bishop] & ~dark) == 0;
-}
-
 // ---- One engine -------------------------------------------------------------------
 
 struct Player {
@@ -160,72 +130,6 @@ void send(Player& p, const std::string& line) {
     p.process->send(line);
 }
 
-bool is_int(const std::string& w) {
-    size_t i = (w.size() > 1 && w[0] == '-') ? 1 : 0;
-    if (i == w.size())
-        return false;
-    for (; i < w.size(); i++)
-        if (w[i] < '0' || w[i] > '9')
-            return false;
-    return true;
-}
-
-// Checks that the words from `i` on are a legal line from b; false at the first one that is not.
-bool legal_line(Board b, const std::vector<std::string>& words, size_t i, std::string& bad) {
-    for (; i < words.size(); i++) {
-        const Move m = legal_move(b, words[i]);
-        if (m == MoveNone) {
-            bad = words[i];
-            return false;
-        }
-        play(b, m);
-    }
-    return true;
-}
-
-// An "info" line: every keyword known, numbers where numbers belong, every
-// move legal in the searched position.
-void check_info(Player& p, const std::string& line, const std::vector<std::string>& w) {
-    static const char* number_words[] = {"depth", "seldepth", "time", "nodes", "multipv", "currmovenumber",
-                                         "hashfull", "nps", "tbhits", "sbhits", "cpuload"};
-    std::string bad;
-    for (size_t i = 1; i < w.size(); i++) {
-        const std::string& k = w[i];
-        bool number_word = false;
-        for (const char* n : number_words)
-            number_word |= k == n;
-        if (number_word) {
-            if (i + 1 >= w.size() || !is_int(w[++i]))
-                return protocol_error(p.id, "no number after " + k + ": " + line);
-        } else if (k == "score") {
-            if (i + 2 >= w.size() || (w[i + 1] != "cp" && w[i + 1] != "mate") || !is_int(w[i + 2]))
-                return protocol_error(p.id, "bad score: " + line);
-            i += 2;
-            if (i + 1 < w.size() && (w[i + 1] == "lowerbound" || w[i + 1] == "upperbound"))
-                i++;
-        } else if (k == "currmove") {
-            if (i + 1 >= w.size() || legal_move(p.search_board, w[++i]) == MoveNone)
-                return protocol_error(p.id, "currmove not legal: " + line);
-        } else if (k == "pv" || k == "refutation") {
-            if (i + 1 >= w.size())
-                return protocol_error(p.id, "empty " + k + ": " + line);
-            if (!legal_line(p.search_board, w, i + 1, bad))
-                return protocol_error(p.id, k + " move " + bad + " not legal: " + line);
-            return;
-        } else if (k == "currline") {
-            size_t first = i + 1;
-            if (first < w.size() && is_int(w[first]))
-                first++;
-            if (!legal_line(p.search_board, w, first, bad))
-                return protocol_error(p.id, "currline move " + bad + " not legal: " + line);
-            return;
-        } else if (k == "string")
-            return;
-        else
-            return protocol_error(p.id, "unknown info word " + k + ": " + line);
-    }
-}
-
 struct Reply {
     enum Kind { Bestmove, Ended, Timeout } kind = Timeout;
     std::string best, ponder;
@@ -244,7 +148,9 @@ bool take_line(Player& p, const std::string& line, Reply& reply) {
     if (w[0] == "info") {
         if (!p.searching)
             protocol_error(p.id, "info outside a search: " + line);
-        check_info(p, line, w);
+        const std::string fault = info_line_fault(p.search_board, w);
+        if (!fault.empty())
+            protocol_error(p.id, fault + ": " + line);
     } else if (w[0] == "readyok") {
         if (p.pending_pings == 0)
             protocol_error(p.id, "readyok without isready");
@@ -408,41 +314,6 @@ std::string position_text(const std::vector<std::string>& moves) {
     for (const auto& m : moves)
         text += " " + m;
     return text;
-}
-
-struct Outcome {
-    int white_half_points; // 2 win, 1 draw, 0 loss, for White
-    std::string ending;
-};
-
-// Finished by the rules, or nothing yet.
-bool game_over(const Board& b, const std::vector<HashKey>& keys, Outcome& out) {
-    MoveEntry list[MaxMoves];
-    if (generate_legal(b, list) == 0) {
-        if (in_check(b))
-            out = {b.side_to_move == White ? 0 : 2, "checkmate"};
-        else
-            out = {1, "stalemate"};
-        return true;
-    }
-    if (b.halfmove_clock >= 100) {
-        out = {1, "fifty moves"};
-        return true;
-    }
-    // Only positions since the last capture or pawn move can repeat.
-    int seen = 0;
-    const int oldest = std::max(0, int(keys.size()) - 1 - b.halfmove_clock);
-    for (int i = int(keys.size()) - 1; i >= oldest; i--)
-        seen += keys[size_t(i)] == b.board_key;
-    if (seen >= 3) {
-        out = {1, "repetition"};
-        return true;
-    }
-    if (insufficient_material(b)) {
-        out = {1, "insufficient material"};
-        return true;
-    }
-    return false;
 }
 
 Outcome play_game(int white_engine, std::mt19937& random) {

@@ -1,0 +1,63 @@
+#include "selfplay/game_rules.h"
+
+#include <algorithm>
+
+#include "board/bitboard.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+
+Move legal_move(const Board& b, const std::string& text) {
+    MoveEntry list[MaxMoves];
+    const int n = generate_legal(b, list);
+    for (int i = 0; i < n; i++)
+        if (move_text(list[i].move) == text)
+            return list[i].move;
+    return MoveNone;
+}
+
+void play(Board& b, Move m) {
+    BoardUndo undo;
+    make_move_simple(b, m, undo);
+    trim_history(b);
+}
+
+bool insufficient_material(const Board& b) {
+    if (b.kind_sets[Pawn] | b.kind_sets[Rook] | b.kind_sets[Queen])
+        return false;
+    const Bitboard minors = b.kind_sets[Knight] | b.kind_sets[Bishop];
+    if (count_squares(minors) <= 1)
+        return true;
+    if (b.kind_sets[Knight])
+        return false;
+    const Bitboard dark = 0xAA55AA55AA55AA55ull;
+    return (b.kind_sets[Bishop] & dark) == 0 || (b.kind_sets[Bishop] & ~dark) == 0;
+}
+
+bool game_over(const Board& b, const std::vector<HashKey>& keys, Outcome& out) {
+    MoveEntry list[MaxMoves];
+    if (generate_legal(b, list) == 0) {
+        if (in_check(b))
+            out = {b.side_to_move == White ? 0 : 2, "checkmate"};
+        else
+            out = {1, "stalemate"};
+        return true;
+    }
+    if (b.halfmove_clock >= 100) {
+        out = {1, "fifty moves"};
+        return true;
+    }
+    // Only positions since the last capture or pawn move can repeat.
+    int seen = 0;
+    const int oldest = std::max(0, int(keys.size()) - 1 - b.halfmove_clock);
+    for (int i = int(keys.size()) - 1; i >= oldest; i--)
+        seen += keys[size_t(i)] == b.board_key;
+    if (seen >= 3) {
+        out = {1, "repetition"};
+        return true;
+    }
+    if (insufficient_material(b)) {
+        out = {1, "insufficient material"};
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,70 @@
+#include "selfplay/info_check.h"
+
+#include "selfplay/game_rules.h"
+
+namespace {
+
+bool is_int(const std::string& w) {
+    size_t i = (w.size() > 1 && w[0] == '-') ? 1 : 0;
+    if (i == w.size())
+        return false;
+    for (; i < w.size(); i++)
+        if (w[i] < '0' || w[i] > '9')
+            return false;
+    return true;
+}
+
+// The first of the words from `i` on that does not continue a legal line
+// from b; empty when they all do.
+std::string illegal_in_line(Board b, const std::vector<std::string>& words, size_t i) {
+    for (; i < words.size(); i++) {
+        const Move m = legal_move(b, words[i]);
+        if (m == MoveNone)
+            return words[i];
+        play(b, m);
+    }
+    return "";
+}
+
+} // namespace
+
+std::string info_line_fault(const Board& searched, const std::vector<std::string>& w) {
+    static const char* number_words[] = {"depth", "seldepth", "time", "nodes", "multipv", "currmovenumber",
+                                         "hashfull", "nps", "tbhits", "sbhits", "cpuload"};
+    for (size_t i = 1; i < w.size(); i++) {
+        const std::string& k = w[i];
+        bool number_word = false;
+        for (const char* n : number_words)
+            number_word |= k == n;
+        if (number_word) {
+            if (i + 1 >= w.size() || !is_int(w[++i]))
+                return "no number after " + k;
+        } else if (k == "score") {
+            if (i + 2 >= w.size() || (w[i + 1] != "cp" && w[i + 1] != "mate") || !is_int(w[i + 2]))
+                return "bad score";
+            i += 2;
+            if (i + 1 < w.size() && (w[i + 1] == "lowerbound" || w[i + 1] == "upperbound"))
+                i++;
+        } else if (k == "currmove") {
+            if (i + 1 >= w.size() || legal_move(searched, w[++i]) == MoveNone)
+                return "currmove not legal";
+        } else if (k == "pv" || k == "refutation") {
+            // The rest of the line is the move list.
+            if (i + 1 >= w.size())
+                return "empty " + k;
+            const std::string bad = illegal_in_line(searched, w, i + 1);
+            return bad.empty() ? "" : k + " move " + bad + " not legal";
+        } else if (k == "currline") {
+            // An optional thread number, then the moves to the end of the line.
+            size_t first = i + 1;
+            if (first < w.size() && is_int(w[first]))
+                first++;
+            const std::string bad = illegal_in_line(searched, w, first);
+            return bad.empty() ? "" : "currline move " + bad + " not legal";
+        } else if (k == "string")
+            return "";
+        else
+            return "unknown info word " + k;
+    }
+    return "";
+}
