@@ -44,8 +44,8 @@ void clear_board(Board& b) {
         b.placement[s] = EmptySquare;
     for (Color c = White; c <= Black; c++)
         for (int t = 0; t < 8; t++)
-            for (int i = 0; i < 8; i++)
-                b.piece_lists[c][t][i] = NoSquare;
+            for (int& slot : b.piece_lists[c][t])
+                slot = NoSquare;
     b.side_to_move = White;
     b.en_passant_square = NoSquare;
     b.start_king_file = 4;

@@ -115,7 +115,18 @@ void unmake_null_move(Board& b, const BoardUndo& in);
 // Pieces of both colours attacking s, with the current or a given occupancy.
 Bitboard attackers_of(const Board& b, Square s);
 Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy);
-bool square_is_attacked(const Board& b, Square s, Color c);
+// Whether c attacks s, with the current or a given occupancy.
+inline bool square_is_attacked(const Board& b, Square s, Color c, Bitboard occupancy) {
+    const Bitboard theirs = b.color_sets[c];
+    return (step_attacks[make_piece(c ^ 1, Pawn)][s] & b.kind_sets[Pawn] & theirs) ||
+           (step_attacks[Knight][s] & b.kind_sets[Knight] & theirs) ||
+           (step_attacks[King][s] & b.kind_sets[King] & theirs) ||
+           (rook_attacks(s, occupancy) & (b.kind_sets[Rook] | b.kind_sets[Queen]) & theirs) ||
+           (bishop_attacks(s, occupancy) & (b.kind_sets[Bishop] | b.kind_sets[Queen]) & theirs);
+}
+inline bool square_is_attacked(const Board& b, Square s, Color c) {
+    return square_is_attacked(b, s, c, b.kind_sets[0]);
+}
 // Pieces of c that alone shield c's king from an enemy slider.
 Bitboard pinned_pieces(const Board& b, Color c);
 // Pieces of c that alone stand between a slider of c and the enemy king.

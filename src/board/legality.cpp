@@ -35,50 +35,6 @@ Bitboard lone_blockers(const Board& b, Square k, Color attacker, Color shield) {
     return result;
 }
 
-// Whether c attacks s with the given occupancy.
-bool attacked_with(const Board& b, Square s, Color c, Bitboard occ) {
-    const Bitboard theirs = b.color_sets[c];
-    return (step_attacks[make_piece(c ^ 1, Pawn)][s] & b.kind_sets[Pawn] & theirs) ||
-           (step_attacks[Knight][s] & b.kind_sets[Knight] & theirs) ||
-           (step_attacks[King][s] & b.kind_sets[King] & theirs) ||
-           (rook_attacks(s, occ) & rooks_and_queens(b) & theirs) ||
-           (bishop_attacks(s, occ) & bishops_and_queens(b) & theirs);
-}
-
-// Whether the castling move m (king takes own rook) may be played: rights,
-// empty paths and no attacked square on the king's way.
-bool castling_possible(const Board& b, Move m) {
-    const Color us = b.side_to_move, them = us ^ 1;
-    const Square from = origin(m), to = destination(m);
-    const bool short_side = to > from;
-    if (b.placement[from] != make_piece(us, King) || b.placement[to] != make_piece(us, Rook))
-        return false;
-    if (!(b.castling_rights & ((short_side ? WhiteShort : WhiteLong) << us)))
-        return false;
-    const Rank back = us == White ? 0 : 7;
-    const Square rook_start =
-        make_square(short_side ? b.start_short_rook_file : b.start_long_rook_file, back);
-    if (to != rook_start || from != make_square(b.start_king_file, back))
-        return false;
-    const Square king_to = relative_square(us, short_side ? 6 : 2);
-    const Square rook_to = relative_square(us, short_side ? 5 : 3);
-    const Bitboard occ = b.kind_sets[0];
-    for (Square s = std::min(from, king_to); s <= std::max(from, king_to); s++) {
-        if (s != from && s != to && (occ & square_bit[s]))
-            return false;
-        if (attacked_with(b, s, them, occ))
-            return false;
-    }
-    for (Square s = std::min(to, rook_to); s <= std::max(to, rook_to); s++)
-        if (s != from && s != to && (occ & square_bit[s]))
-            return false;
-    // With the rook gone from b1, an enemy rook or queen on a1 would attack
-    // the king on c1 along the rank.
-    if (!short_side && file_of(to) == 1 && (rooks_and_queens(b) & b.color_sets[them] & square_bit[to - 1]))
-        return false;
-    return true;
-}
-
 } // namespace
 
 Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy) {
@@ -89,8 +45,6 @@ Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy) {
 }
 
 Bitboard attackers_of(const Board& b, Square s) { return attackers_of(b, s, b.kind_sets[0]); }
-
-bool square_is_attacked(const Board& b, Square s, Color c) { return attacked_with(b, s, c, b.kind_sets[0]); }
 
 Bitboard pinned_pieces(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c], c ^ 1, c); }
 
@@ -110,7 +64,7 @@ bool is_legal(const Board& b, Move m, Bitboard pinned) {
     }
     if (from != k)
         return !(pinned & square_bit[from]) || line_class[from][k] == line_class[to][k];
-    return !attacked_with(b, to, them, b.kind_sets[0]);
+    return !square_is_attacked(b, to, them, b.kind_sets[0]);
 }
 
 bool is_legal_move(const Board& b, Move m) { return is_legal(b, m, pinned_pieces(b, b.side_to_move)); }
@@ -154,7 +108,7 @@ bool gives_check(const Board& b, Move m, Bitboard dc) {
         return discovers || (bishop_attacks(k, occ) & square_bit[to]);
     case Rook:
         return discovers || (rook_attacks(k, occ) & square_bit[to]);
-    case Queen:
+    case Queen: // never a discovery candidate (see make_move)
         return (queen_attacks(k, occ) & square_bit[to]) != 0;
     case King: {
         if (is_castle(m)) {
@@ -206,8 +160,15 @@ Move is_valid_move(const Board& b, Move m) {
             return MoveNone;
         return is_legal_move(b, m) ? m : MoveNone;
     }
-    if (is_castle(m))
-        return castling_possible(b, m) ? m : MoveNone;
+    if (is_castle(m)) {
+        // The generator's own test, so that the two can never disagree.
+        MoveEntry list[MaxMoves];
+        const int n = generate_castling(b, list);
+        for (int i = 0; i < n; i++)
+            if (list[i].move == m)
+                return m;
+        return MoveNone;
+    }
     if (b.color_sets[us] & square_bit[to])
         return MoveNone;
     const PieceType t = type_of(piece);

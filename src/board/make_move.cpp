@@ -244,6 +244,8 @@ void make_normal(Board& b, Color us, Square from, Square to, BoardUndo& out, Bit
         if (discovers)
             checks |= bishop_attacks(k, occ) & bishops_and_queens(b, us);
         break;
+    // A queen never discovers a check: standing alone on a line between one of
+    // our sliders and the king, it would already be giving that check itself.
     case Queen:
         if (rook_reach[k] & bit(to))
             checks = rook_attacks(k, occ) & bit(to);

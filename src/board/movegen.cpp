@@ -161,16 +161,6 @@ inline Bitboard checking_squares(PieceType t, Square k, Bitboard occ) {
     }
 }
 
-// c attacks s with the given occupancy.
-inline bool attacked_with(const Board& b, Square s, Color c, Bitboard occ) {
-    const Bitboard theirs = b.color_sets[c];
-    return (step_attacks[make_piece(c ^ 1, Pawn)][s] & b.kind_sets[Pawn] & theirs) ||
-           (step_attacks[Knight][s] & b.kind_sets[Knight] & theirs) ||
-           (step_attacks[King][s] & b.kind_sets[King] & theirs) ||
-           (rook_attacks(s, occ) & (b.kind_sets[Rook] | b.kind_sets[Queen]) & theirs) ||
-           (bishop_attacks(s, occ) & (b.kind_sets[Bishop] | b.kind_sets[Queen]) & theirs);
-}
-
 } // namespace
 
 int generate_captures(const Board& b, MoveEntry* list) {
@@ -207,7 +197,7 @@ int generate_castling(const Board& b, MoveEntry* list) {
         const Bitboard movers = square_bit[king] | square_bit[rook];
         bool blocked = false;
         for (Square s = std::min(king, king_to); s <= std::max(king, king_to) && !blocked; s++)
-            blocked = ((occ & ~movers) & square_bit[s]) || attacked_with(b, s, them, occ);
+            blocked = ((occ & ~movers) & square_bit[s]) || square_is_attacked(b, s, them, occ);
         for (Square s = std::min(rook, rook_to); s <= std::max(rook, rook_to) && !blocked; s++)
             blocked = (occ & ~movers & square_bit[s]) != 0;
         // With the rook gone from b1, an enemy rook or queen on a1 would
@@ -261,7 +251,7 @@ int generate_evasions(const Board& b, MoveEntry* list) {
     Bitboard steps = step_attacks[King][king] & ~b.color_sets[us];
     while (steps) {
         const Square to = pop_first_square(steps);
-        if (!attacked_with(b, to, them, without_king))
+        if (!square_is_attacked(b, to, them, without_king))
             list = emit(list, make_move_word(king, to));
     }
     // 2. A double check leaves nothing else.
