@@ -1,6 +1,6 @@
 #include "board/notation.h"
 
-#include <cstdlib>
+#include <mutex>
 
 #include "board/movegen.h"
 #include "support/output.h"
@@ -64,8 +64,7 @@ Move move_from_text(const Board& b, const std::string& text) {
         // King takes own rook: the Chess960 form, accepted in standard chess too.
         if (b.placement[to] == rook)
             return make_castle(from, to);
-        const int distance = std::max(std::abs(file_of(to) - file_of(from)), std::abs(rank_of(to) - rank_of(from)));
-        if (distance > 1 && rank_of(from) == (us == White ? 0 : 7)) {
+        if (king_distance(from, to) > 1 && rank_of(from) == (us == White ? 0 : 7)) {
             // The king's two-square step: the castling rook is the first one
             // found walking from the king towards the destination.
             const int step = to > from ? 1 : -1;

@@ -41,6 +41,12 @@ constexpr File file_of(Square s) { return s & 7; }
 constexpr Rank rank_of(Square s) { return s >> 3; }
 constexpr Square relative_square(Color c, Square s) { return s ^ (56 * c); }
 constexpr Rank relative_rank(Color c, Square s) { return relative_square(c, s) >> 3; }
+// Larger of the file and rank distances: the king steps from a to b.
+constexpr int king_distance(Square a, Square b) {
+    const int files = file_of(a) > file_of(b) ? file_of(a) - file_of(b) : file_of(b) - file_of(a);
+    const int ranks = rank_of(a) > rank_of(b) ? rank_of(a) - rank_of(b) : rank_of(b) - rank_of(a);
+    return files > ranks ? files : ranks;
+}
 // 1 for the squares of b1's colour, 0 for those of a1's.
 constexpr int square_color(Square s) { return (file_of(s) ^ rank_of(s)) & 1; }
 constexpr Piece make_piece(Color c, PieceType t) { return c * 8 + t; }

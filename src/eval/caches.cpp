@@ -9,16 +9,14 @@ EvalCaches* eval_caches[EvalCacheSlots];
 
 void prepare_eval_caches(int thread_count) {
     for (int i = 0; i < EvalCacheSlots; i++) {
-        if (i < thread_count && !eval_caches[i])
-        {
+        if (i < thread_count && !eval_caches[i]) {
             // The tables themselves end the process when their slots cannot be allocated.
             eval_caches[i] = new (std::nothrow) EvalCaches;
             if (!eval_caches[i]) {
                 write_error("Failed to allocate the evaluation caches.");
                 std::exit(1);
             }
-        }
-        else if (i >= thread_count && eval_caches[i]) {
+        } else if (i >= thread_count && eval_caches[i]) {
             delete eval_caches[i];
             eval_caches[i] = nullptr;
         }

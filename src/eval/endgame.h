@@ -22,9 +22,6 @@ constexpr ScaleFactor ScaleNone = 255; // no opinion: use the material entry's f
 constexpr int coordinate_distance(File f1, Rank r1, File f2, Rank r2) {
     return std::max(f1 > f2 ? f1 - f2 : f2 - f1, r1 > r2 ? r1 - r2 : r2 - r1);
 }
-constexpr int king_distance(Square a, Square b) {
-    return coordinate_distance(file_of(a), rank_of(a), file_of(b), rank_of(b));
-}
 
 class EndgameEvaluationFunction {
 public:

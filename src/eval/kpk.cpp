@@ -1,7 +1,5 @@
 #include "eval/kpk.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "board/bitboard.h"
@@ -24,10 +22,6 @@ struct KpkSquares {
 KpkSquares decode(int index) {
     int pawn_index = index >> 13;
     return {(index >> 7) & 63, (index >> 1) & 63, (pawn_index & 3) + 8 * (pawn_index / 4 + 1), index & 1};
-}
-
-int king_distance(Square a, Square b) {
-    return std::max(std::abs(file_of(a) - file_of(b)), std::abs(rank_of(a) - rank_of(b)));
 }
 
 KpkResult classify(int index) {
@@ -127,7 +121,7 @@ void init_kpk_bitbase() {
     for (int byte = 0; byte < KpkBitbaseBytes; byte++) {
         uint8_t bits = 0;
         for (int j = 0; j < 8; j++) {
-            KpkResult r = codes[size_t(8 * byte + j)];
+            KpkResult r = codes[8 * size_t(byte) + size_t(j)];
             if (r == KpkWinWhiteToMove || r == KpkWinBlackToMove)
                 bits |= uint8_t(1 << j);
         }
