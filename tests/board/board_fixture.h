@@ -1,72 +1,7 @@
-// Shared set-up for tests that use Boards: the start-up tables, and short
-// ways to name squares, build Boards and read moves.
+// The fixture of the board tests; the shared set-up is in harness/board_setup.h.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <mutex>
-#include <string>
-
-#include "board/bitboard.h"
-#include "board/board.h"
-#include "board/movegen.h"
-#include "board/notation.h"
-#include "eval/psq.h"
-#include "support/random.h"
-
-// The tables the engine builds at start-up, in the same order (the keys
-// therefore equal the engine's).
-inline void init_board_tables() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        seed_random();
-        init_line_tables();
-        init_bitboards();
-        init_signature_keys();
-        init_piece_square_tables();
-    });
-}
-
-constexpr Square sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
-
-// A Board from a FEN that must be accepted.
-inline Board board_from(const std::string& fen) {
-    init_board_tables();
-    Board b;
-    clear_board(b);
-    EXPECT_TRUE(set_from_fen(b, fen + " ")) << fen;
-    return b;
-}
-
-// The legal move of b written as text; fails the test when there is none.
-inline Move legal_move(const Board& b, const std::string& text) {
-    const Move m = move_from_text(b, text);
-    MoveEntry list[MaxMoves];
-    const int n = generate_legal(b, list);
-    for (int i = 0; i < n; i++)
-        if (list[i].move == m)
-            return m;
-    ADD_FAILURE() << text << " is not legal in " << board_to_fen(b);
-    return MoveNone;
-}
-
-// Plays the moves (coordinate texts separated by blanks) for good.
-inline void play(Board& b, const std::string& moves) {
-    size_t start = 0;
-    while (start < moves.size()) {
-        size_t end = moves.find(' ', start);
-        if (end == std::string::npos)
-            end = moves.size();
-        if (end > start) {
-            const Move m = legal_move(b, moves.substr(start, end - start));
-            if (m == MoveNone)
-                return;
-            BoardUndo undo;
-            make_move_simple(b, m, undo);
-        }
-        start = end + 1;
-    }
-}
+#include "harness/board_setup.h"
 
 class BoardTest : public ::testing::Test {
 protected:

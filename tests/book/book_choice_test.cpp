@@ -15,17 +15,6 @@
 
 namespace {
 
-// The Board's tables are built once for the whole test program.
-struct BoardTables : ::testing::Environment {
-    void SetUp() override {
-        seed_random();
-        init_line_tables();
-        init_bitboards();
-        init_signature_keys();
-    }
-};
-const auto* const board_tables = ::testing::AddGlobalTestEnvironment(new BoardTables);
-
 TEST(BookKey, MatchesThePublishedKeysAfterMovesPlayed) {
     struct Case {
         const char* moves;

@@ -8,11 +8,11 @@ namespace {
 
 class EndgameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables_once(); }
+    static void SetUpTestSuite() { init_eval_tables(); }
 
     static Value eval_of(const std::string& fen) {
         EvalContext context;
-        return evaluate(board_from_fen(fen), context, 0);
+        return evaluate(board_from(fen), context, 0);
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F(EndgameTest, KrpkrScaling) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        Board b = board_from_fen(c.fen);
+        Board b = board_from(c.fen);
         EXPECT_EQ(krpkr_scaling[White].apply(b), c.factor);
         EXPECT_EQ(krpkr_scaling[Black].apply(flipped(b)), c.factor);
     }
@@ -96,27 +96,27 @@ TEST_F(EndgameTest, KbpkScalingKnowsTheWrongBishop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        Board b = board_from_fen(c.fen);
+        Board b = board_from(c.fen);
         EXPECT_EQ(kbpk_scaling[White].apply(b), c.factor);
         EXPECT_EQ(kbpk_scaling[Black].apply(flipped(b)), c.factor);
     }
     // Through the evaluation: a drawn KBPK evaluates to 0.
     EvalContext context;
-    EXPECT_EQ(evaluate(board_from_fen("6k1/8/8/7P/3K4/8/4B3/8 w - -"), context, 0), 0);
+    EXPECT_EQ(evaluate(board_from("6k1/8/8/7P/3K4/8/4B3/8 w - -"), context, 0), 0);
 }
 
 TEST_F(EndgameTest, OtherScalingFunctions) {
     // Opposite-coloured bishops with the pawn not yet past its fourth rank.
-    Board kbpkb = board_from_fen("3k4/8/2b5/8/8/4P3/8/2B1K3 w - -");
+    Board kbpkb = board_from("3k4/8/2b5/8/8/4P3/8/2B1K3 w - -");
     EXPECT_EQ(kbpkb_scaling[White].apply(kbpkb), 0);
     // KPKP: a drawn KPK for White's pawn scales White to 0.
-    Board kpkp_one = board_from_fen("k7/8/p7/8/8/K7/P7/8 w - -");
+    Board kpkp_one = board_from("k7/8/p7/8/8/K7/P7/8 w - -");
     EXPECT_EQ(kpkp_scaling[White].apply(kpkp_one), 0);
     // KNPK: the rook pawn on the seventh with the king in front.
-    Board knpk = board_from_fen("k7/P7/8/8/8/8/8/1N2K3 w - -");
+    Board knpk = board_from("k7/P7/8/8/8/8/8/1N2K3 w - -");
     EXPECT_EQ(knpk_scaling[White].apply(knpk), 0);
     // KPsK: rook pawns with the defending king in front.
-    Board kpsk = board_from_fen("k7/8/P7/P7/8/8/8/4K3 w - -");
+    Board kpsk = board_from("k7/8/P7/P7/8/8/8/4K3 w - -");
     EXPECT_EQ(kpsk_scaling[White].apply(kpsk), 0);
     EXPECT_EQ(kpsk_scaling[Black].apply(flipped(kpsk)), 0);
 }

@@ -5,6 +5,7 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/weights.h"
 #include "eval_setup.h"
 #include "shell/options.h"
 
@@ -13,7 +14,7 @@ namespace {
 class EvaluateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        init_eval_tables_once();
+        init_eval_tables();
         reset_options();
         init_eval_weights(White);
     }
@@ -35,16 +36,16 @@ void collect_positions(Board& b, int depth, std::vector<Board>& out) {
 }
 
 TEST_F(EvaluateTest, GamePhase) {
-    EXPECT_EQ(game_phase(board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -")), 128);
+    EXPECT_EQ(game_phase(board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -")), 128);
     // Two queens and two rooks: (7690 - 4815) * 128 / 8192.
-    EXPECT_EQ(game_phase(board_from_fen("r2qk3/pppppppp/8/8/8/8/PPPPPPPP/R2QK3 w - -")), 44);
+    EXPECT_EQ(game_phase(board_from("r2qk3/pppppppp/8/8/8/8/PPPPPPPP/R2QK3 w - -")), 44);
     // Rook and knight each, 4234, is below 4815: the endgame proper.
-    EXPECT_EQ(game_phase(board_from_fen("r2nk3/pppppppp/8/8/8/8/PPPPPPPP/R2NK3 w - -")), 0);
+    EXPECT_EQ(game_phase(board_from("r2nk3/pppppppp/8/8/8/8/PPPPPPPP/R2NK3 w - -")), 0);
 }
 
 TEST_F(EvaluateTest, StartPositionHasNoKingDangerAndARoundedScore) {
     EvalContext context;
-    Value v = evaluate(board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"), context, 0);
+    Value v = evaluate(board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"), context, 0);
     EXPECT_EQ(v % 4, 0);
     EXPECT_EQ(context.king_danger_margin, 0);
     EXPECT_EQ(context.contact_mate_move[White], MoveNone);
@@ -70,7 +71,7 @@ TEST_F(EvaluateTest, MirroredPositionsEvaluateAlike) {
     };
     int compared = 0;
     for (const char* fen : starts) {
-        Board start = board_from_fen(fen);
+        Board start = board_from(fen);
         std::vector<Board> positions;
         collect_positions(start, 2, positions);
         for (const Board& b : positions) {
@@ -95,8 +96,8 @@ TEST_F(EvaluateTest, KingDangerOnlyWithAQueenAndPressure) {
     const char* attacked = "6k1/5ppp/8/8/8/5q1r/5PPP/6K1 w - -";
     const char* no_queen = "6k1/5ppp/8/8/8/7r/5PPP/6K1 w - -";
     EvalContext a, b;
-    evaluate(board_from_fen(attacked), a, 0);
-    evaluate(board_from_fen(no_queen), b, 0);
+    evaluate(board_from(attacked), a, 0);
+    evaluate(board_from(no_queen), b, 0);
     EXPECT_GT(a.king_danger_margin, 0);
     EXPECT_EQ(b.king_danger_margin, 0);
 }
@@ -105,7 +106,7 @@ TEST_F(EvaluateTest, ContactMateThreatIsFound) {
     // Qg7 and Qh8 both mate, the bishop covering the queen through it; the
     // later find (h8) is the one kept.
     EvalContext context;
-    Value v = evaluate(board_from_fen("qr4k1/5p1p/5Qp1/8/8/2B5/5PPP/R5K1 w - -"), context, 0);
+    Value v = evaluate(board_from("qr4k1/5p1p/5Qp1/8/8/2B5/5PPP/R5K1 w - -"), context, 0);
     EXPECT_EQ(context.contact_mate_move[White], make_move_word(sq("f6"), sq("h8")));
     EXPECT_EQ(context.contact_mate_move[Black], MoveNone);
     EXPECT_GT(v, ValueKnownWin);
@@ -118,7 +119,7 @@ TEST_F(EvaluateTest, CachesFollowTheThreadCount) {
     for (int i = 0; i < EvalCacheSlots; i++)
         EXPECT_EQ(eval_caches[i] != nullptr, i < 3) << i;
     EvalContext context;
-    Board b = board_from_fen("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -");
+    Board b = board_from("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -");
     EXPECT_EQ(evaluate(b, context, 2), evaluate(b, context, 0));
     prepare_eval_caches(1);
     EXPECT_EQ(eval_caches[0], first);

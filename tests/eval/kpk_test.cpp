@@ -13,7 +13,7 @@ bool white_wins(const char* wk, const char* p, const char* bk, Color stm) {
 
 class KpkTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_kpk_tables_once(); }
+    static void SetUpTestSuite() { init_eval_tables(); }
 };
 
 TEST_F(KpkTest, GenerationEndsWithTheKnownTotals) {

@@ -8,11 +8,11 @@ namespace {
 
 class MaterialTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables_once(); }
+    static void SetUpTestSuite() { init_eval_tables(); }
 
     static MaterialEntry entry_of(const std::string& fen) {
         MaterialEntry e{};
-        Board b = board_from_fen(fen);
+        Board b = board_from(fen);
         compute_material_entry(b, e, b.material_signature);
         return e;
     }
@@ -115,7 +115,7 @@ TEST_F(MaterialTest, RecognisedEndgamesForEitherColour) {
 
 TEST_F(MaterialTest, FirstProbeOfBareKingsComputesItsEntry) {
     MaterialTable table;
-    Board b = board_from_fen("4k3/8/8/8/8/8/8/4K3 w - -");
+    Board b = board_from("4k3/8/8/8/8/8/8/4K3 w - -");
     ASSERT_EQ(b.material_signature, 0u);
     EXPECT_EQ(table.probe(b).evaluation_function, &kmmkm_evaluation);
 }

@@ -9,11 +9,11 @@ namespace {
 
 class PawnsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables_once(); }
+    static void SetUpTestSuite() { init_eval_tables(); }
 
     static PawnEntry entry_of(const std::string& fen) {
         PawnEntry e{};
-        Board b = board_from_fen(fen);
+        Board b = board_from(fen);
         compute_pawn_entry(b, e, b.pawn_signature);
         return e;
     }
@@ -83,7 +83,7 @@ TEST_F(PawnsTest, ScoresAreWhiteMinusBlackWhateverTheSideToMove) {
     PawnEntry white = entry_of(fen);
     PawnEntry black = entry_of("4k3/8/1p6/P7/1P6/8/8/4K3 b - -");
     EXPECT_EQ(white.structure_mg, black.structure_mg);
-    Board mirror = flipped(board_from_fen(fen));
+    Board mirror = flipped(board_from(fen));
     PawnEntry m{};
     compute_pawn_entry(mirror, m, mirror.pawn_signature);
     EXPECT_EQ(m.structure_mg, -white.structure_mg);
@@ -92,7 +92,7 @@ TEST_F(PawnsTest, ScoresAreWhiteMinusBlackWhateverTheSideToMove) {
 
 TEST_F(PawnsTest, FirstProbeOfAPawnlessBoardComputesItsEntry) {
     PawnTable table;
-    Board b = board_from_fen("4k3/8/8/8/8/8/8/R3K3 w - -");
+    Board b = board_from("4k3/8/8/8/8/8/8/R3K3 w - -");
     ASSERT_EQ(b.pawn_signature, 0u);
     const PawnEntry& e = table.probe(b);
     EXPECT_EQ(e.key, 0u);
