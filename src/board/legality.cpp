@@ -35,6 +35,13 @@ Bitboard lone_blockers(const Board& b, Square k, Color attacker, Color shield) {
     return result;
 }
 
+bool is_listed(Move m, const MoveEntry* list, int count) {
+    for (int i = 0; i < count; i++)
+        if (list[i].move == m)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy) {
@@ -147,11 +154,7 @@ Move is_valid_move(const Board& b, Move m) {
     if (b.checking_pieces) {
         // Out of check only the evasions are legal; the generator knows them.
         MoveEntry list[MaxMoves];
-        const int n = generate_evasions(b, list);
-        for (int i = 0; i < n; i++)
-            if (list[i].move == m)
-                return m;
-        return MoveNone;
+        return is_listed(m, list, generate_evasions(b, list)) ? m : MoveNone;
     }
     if (is_en_passant(m)) {
         if (type_of(piece) != Pawn || to != b.en_passant_square)
@@ -163,11 +166,7 @@ Move is_valid_move(const Board& b, Move m) {
     if (is_castle(m)) {
         // The generator's own test, so that the two can never disagree.
         MoveEntry list[MaxMoves];
-        const int n = generate_castling(b, list);
-        for (int i = 0; i < n; i++)
-            if (list[i].move == m)
-                return m;
-        return MoveNone;
+        return is_listed(m, list, generate_castling(b, list)) ? m : MoveNone;
     }
     if (b.color_sets[us] & square_bit[to])
         return MoveNone;
