@@ -10,7 +10,9 @@
 #include "search/search_types.h"
 #include "search/threads.h"
 
-struct SearchThread {
+// Aligned to a cache line, so that one thread's counters and scratch never
+// share a line with the fields another thread reads at every node.
+struct alignas(64) SearchThread {
     int index = 0;                         // 0 is the main thread
     Board board;                           // the thread's private copy of the searched position
     PlyState plies[PlyStackSize];          // the thread's line, ply 0 is the root

@@ -12,8 +12,9 @@ struct SplitNode;
 // The split and life-cycle state of one search thread. The flags are read by
 // other threads without a lock, so they are atomics; split_node, idle,
 // has_work and active_splits change under the split lock, stop also under
-// the lock of the node where a cut-off happened.
-struct ThreadState {
+// the lock of the node where a cut-off happened. One cache line each: a
+// thread reads its own flags at every node.
+struct alignas(64) ThreadState {
     std::atomic<SplitNode*> split_node{nullptr}; // node the thread works at, or none
     std::atomic<int> active_splits{0};           // split nodes it created and has not finished, 0 to 8
     std::atomic<bool> stop{false};               // abandon the current work
