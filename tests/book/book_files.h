@@ -1,13 +1,12 @@
-// Small book files written byte by byte, in a private temporary directory.
+// Small book files written byte by byte (into a TempDir of harness/temp_dir.h).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "harness/temp_dir.h"
 
 struct StoredRecord {
     uint64_t key;
@@ -38,22 +37,6 @@ inline std::string record_bytes(const std::vector<StoredRecord>& records) {
     }
     return bytes;
 }
-
-// A directory that lives as long as the object.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char pattern[] = "/tmp/tessaran-book-XXXXXX";
-        char* made = mkdtemp(pattern);
-        path = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::string command = "rm -rf '" + path + "'";
-        if (path != "/tmp")
-            (void)std::system(command.c_str());
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 inline void write_file(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 #include "board/board.h"
+#include "harness/temp_dir.h"
 #include "search/tt.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
@@ -24,11 +24,9 @@ class BenchRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initialise_engine(); }
     void SetUp() override {
-        char pattern[] = "/tmp/tessaran_bench_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.path.empty());
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
         ASSERT_EQ(::pipe(input), 0);
         set_input_descriptor(input[0]);
         set_output_sink([this](const std::string& line) { output.push_back(line); });
@@ -40,15 +38,8 @@ protected:
         if (input[1] >= 0)
             ::close(input[1]);
         ASSERT_EQ(chdir(old_dir), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
-    std::vector<std::string> log_lines() const {
-        std::ifstream in(dir + "/bench.txt");
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
-    }
+    std::vector<std::string> log_lines() const { return file_lines(dir.file("bench.txt")); }
     std::vector<std::string> lines_starting(const std::vector<std::string>& lines, const std::string& prefix) const {
         std::vector<std::string> found;
         for (const auto& l : lines)
@@ -57,7 +48,7 @@ protected:
         return found;
     }
 
-    std::string dir;
+    TempDir dir;
     char old_dir[PATH_MAX];
     int input[2] = {-1, -1};
     std::vector<std::string> output;
@@ -65,7 +56,7 @@ protected:
 
 TEST_F(BenchRun, SearchesEveryPositionAndAppendsOneRecordEach) {
     {
-        std::ofstream earlier(dir + "/bench.txt");
+        std::ofstream earlier(dir.file("bench.txt"));
         earlier << "an earlier run\n";
     }
     EXPECT_EQ(run_benchmark("16abc", "1", 30), 0);

@@ -1,11 +1,10 @@
 // Drives the real engine binary through standard input and output.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <unistd.h>
+#include <algorithm>
 
 #include "harness/engine_process.h"
+#include "harness/temp_dir.h"
 #include "support/system.h"
 
 namespace {
@@ -201,11 +200,9 @@ TEST(Bench, ArgumentErrorsAndExitCodes) {
 // The real command runs its searches of a minute each; "stop" moves on to
 // the next position and "quit" ends the run, as in any search.
 TEST(Bench, RunsTheSearchesAndLogsThemToBenchTxt) {
-    char pattern[] = "/tmp/tessaran_benchcmd_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    TempDir dir;
     {
-        EngineProcess engine({"bench", "16abc", "1"}, "", dir);
+        EngineProcess engine({"bench", "16abc", "1"}, "", dir.path);
         std::vector<std::string> lines;
         ASSERT_TRUE(engine.read_until_prefix("info depth 2", 10000, &lines));
         EXPECT_EQ(lines.size(), 1u) << "no banner before the first search";
@@ -218,16 +215,14 @@ TEST(Bench, RunsTheSearchesAndLogsThemToBenchTxt) {
         EXPECT_EQ(engine.wait_exit(), 0);
         EXPECT_EQ(engine.read_stderr(), "");
     }
-    std::ifstream log(dir + "/bench.txt");
     std::vector<std::string> headers;
-    for (std::string l; std::getline(log, l);)
+    for (const std::string& l : file_lines(dir.file("bench.txt")))
         if (l.rfind("Searching: ", 0) == 0)
             headers.push_back(l);
     EXPECT_EQ(headers, (std::vector<std::string>{
                            "Searching: r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - -",
                            "Searching: 4r1k1/ppq3pp/3b4/2pP4/2Q1p3/4B1P1/PP5P/R5K1 b - -",
                        }));
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace
