@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_random.h"
 #include "board/bitboard.h"
 
 namespace {
@@ -18,20 +19,13 @@ struct Probe {
     Bitboard occupancy;
 };
 
-uint64_t next_random(uint64_t& state) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-}
-
 // Random squares on boards about a quarter full, like a middle game.
 const std::vector<Probe>& probes() {
     static std::vector<Probe> batch = [] {
         init_line_tables();
         init_bitboards();
         std::vector<Probe> v(BatchSize);
-        uint64_t state = 0x9E3779B97F4A7C15ull;
+        uint64_t state = BenchRandomSeed;
         for (Probe& p : v) {
             p.square = Square(next_random(state) & 63);
             p.occupancy = next_random(state) & next_random(state);

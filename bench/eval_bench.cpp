@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "bench_random.h"
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "board/movegen.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr int PositionCount = 4096;
-
-uint64_t next_random(uint64_t& state) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-}
 
 // Positions sampled along random games from a few openings and middle
 // games, the same on every run; each game runs until it ends or 120 plies.
@@ -49,7 +43,7 @@ const std::vector<Board>& positions() {
             "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
         };
         std::vector<Board> v;
-        uint64_t state = 0x9E3779B97F4A7C15ull;
+        uint64_t state = BenchRandomSeed;
         for (int game = 0; v.size() < PositionCount; game++) {
             Board b{};
             set_from_fen(b, starts[game % 3]);
