@@ -310,7 +310,12 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
         s.unbounded_search.store(true, std::memory_order_relaxed);
     if (time_control.node_limit != 0) {
         s.unbounded_search.store(true, std::memory_order_relaxed);
-        time_control.poll_interval = std::min(time_control.node_limit, DefaultPollInterval);
+        // Between two polls of thread 0 the total grows by about the thread
+        // count times the interval, so with helpers a node limit is polled in
+        // smaller steps to stop near it.
+        int threads = active_threads.load(std::memory_order_relaxed);
+        int divisor = threads > 1 ? 2 * threads : 1;
+        time_control.poll_interval = std::max(1, std::min(time_control.node_limit, DefaultPollInterval) / divisor);
     }
     // A short time limit is checked every millisecond or so: waiting 30000
     // nodes could overrun a small clock.
