@@ -87,6 +87,7 @@ struct Tally {
     std::string min_margin_where;
     double total_think_ms = 0;
     double max_think_ms = 0;
+    double max_outside_ms = 0; // wall time of a move less the engine's own last reported time
     int ponderhits = 0;
     int ponder_misses = 0;
 };
@@ -119,6 +120,7 @@ struct Player {
     bool pondering = false;     // a "go ponder" runs
     bool ponder_ended = false;  // "bestmove" came (after our "stop")
     std::string ponder_move;    // the move it ponders on
+    int reported_time = -1;     // the last "time" of the search's info lines, ms
     std::string stderr_seen;
 };
 
@@ -151,6 +153,9 @@ bool take_line(Player& p, const std::string& line, Reply& reply) {
         const std::string fault = info_line_fault(p.search_board, w);
         if (!fault.empty())
             protocol_error(p.id, fault + ": " + line);
+        for (size_t i = 1; fault.empty() && i + 1 < w.size(); i++)
+            if (w[i] == "time")
+                p.reported_time = std::atoi(w[i + 1].c_str());
     } else if (w[0] == "readyok") {
         if (p.pending_pings == 0)
             protocol_error(p.id, "readyok without isready");
@@ -365,6 +370,7 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             end_ponder(p);
             p.search_board = board;
             p.searching = true;
+            p.reported_time = -1;
             send(p, position_text(moves));
             start = Clock::now();
             send(p, "go " + go_words(clock, side));
@@ -389,6 +395,10 @@ Outcome play_game(int white_engine, std::mt19937& random) {
         tally.moves++;
         tally.total_think_ms += used;
         tally.max_think_ms = std::max(tally.max_think_ms, used);
+        // The time the engine's own count leaves out: process start-up of the
+        // command, pipes and scheduling (a ponder search counts from its start).
+        if (!hit && p.reported_time >= 0)
+            tally.max_outside_ms = std::max(tally.max_outside_ms, used - p.reported_time);
         if (clocked) {
             const double margin = clock.left_ms[side] - used;
             if (margin < tally.min_margin) {
@@ -400,7 +410,8 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             if (margin < -settings.tolerance_ms) {
                 tally.time_losses++;
                 report("time loss", p.id,
-                       "clock " + std::to_string(int(clock.left_ms[side])) + " ms, move after " + std::to_string(int(used)) + " ms");
+                       "clock " + std::to_string(int(clock.left_ms[side])) + " ms, move after " + std::to_string(int(used)) +
+                           " ms, engine's own last time " + std::to_string(p.reported_time) + " ms");
                 out = {side == White ? 0 : 2, "time forfeit"};
                 break;
             }
@@ -434,6 +445,7 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             send(p, position_text(moves));
             moves.pop_back();
             p.searching = true;
+            p.reported_time = -1;
             p.pondering = true;
             p.ponder_ended = false;
             p.ponder_move = reply.ponder;
@@ -642,6 +654,7 @@ int main(int argc, char** argv) {
                 tally.moves ? tally.total_think_ms / tally.moves : 0.0, tally.max_think_ms);
     if (settings.ponder)
         std::printf(", ponderhits %d, ponder misses %d", tally.ponderhits, tally.ponder_misses);
+    std::printf("\nlargest wall time beyond the engine's own last reported time: %.1f ms", tally.max_outside_ms);
     if (tally.min_margin < 1e9)
         std::printf("\nclosest to the flag: %.1f ms left (%s)", tally.min_margin, tally.min_margin_where.c_str());
     std::printf("\ntime losses %d, late within tolerance %d, illegal moves %d, protocol errors %d, crashes %d, hangs %d\n",
