@@ -1,16 +1,13 @@
 // selfplay: plays games between two engine processes over UCI with a chess
 // clock, as a GUI or match runner would, and checks the engine's side of the
 // protocol: legal moves, legal info lines, moves within the clock, no crash.
-// Exit code 0 when no failure was seen, 1 otherwise, 2 on bad arguments.
+// Exit code 0 when no failure was seen, 1 otherwise, 2 on bad arguments;
+// --help lists the options.
 //
-//   selfplay [--games N] [--tc SPEC | --depth N | --nodes N] [--ponder]
-//            [--option NAME=VALUE]... [--isready] [--max-plies N]
-//            [--random-plies N] [--seed N] [--tolerance MS] [--log FILE]
-//            [--engine PATH] [--engine2 PATH] [--verbose]
-//
-// SPEC is [MOVES/]TIME[+INC], times in seconds or with "ms"/"s":
-// "40/4s" (40 moves in 4 s, repeating), "1s+0.1s", "500ms" (sudden death),
-// "1/300ms" (every move on its own 300 ms: "movestogo 1").
+// The clock is [MOVES/]TIME[+INC], times in seconds or with "ms"/"s":
+// "40/4s" (40 moves in 4 s, repeating, unused time carried over), "1s+0.1s",
+// "500ms" (sudden death), "1/300ms" ("movestogo 1" on every move, 300 ms
+// added after each).
 #include <unistd.h>
 
 #include <algorithm>
