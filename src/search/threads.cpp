@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "search/split.h"
+#include "search/time_control.h"
 #include "support/threads.h"
 
 ThreadState thread_states[MaxThreads];
@@ -70,8 +71,13 @@ void thread_loop(int t, SplitNode* wait_node) {
         } else if (wait_node && wait_node->workers.load(std::memory_order_acquire) == 0) {
             if (leave_helping(self))
                 return;
-        } else
+        } else {
+            // The main thread keeps polling while it waits for its helpers,
+            // so the clock, "stop" and "quit" are never left unchecked.
+            if (t == 0 && wait_node)
+                count_poll_node();
             spin_pause();
+        }
     }
 }
 
