@@ -205,7 +205,7 @@ TEST(GoCommand, PonderEndsOnPonderhitOrStop) {
         Board b = root;
         for (const char* m : {"e2e4", "e7e5"}) {
             BoardUndo u;
-            make_move_simple(b, legal_move_named(b, m), u);
+            make_move_simple(b, legal_move(b, m), u);
         }
         expect_legal_answer(b, lines);
     }
@@ -407,7 +407,7 @@ void expect_mate_found(const std::string& fen, int n, int depth) {
     ASSERT_TRUE(is_legal_line(b, pv));
     for (const std::string& m : pv) {
         BoardUndo u;
-        make_move_simple(b, legal_move_named(b, m), u);
+        make_move_simple(b, legal_move(b, m), u);
     }
     EXPECT_TRUE(is_mate(b)) << last_pv;
 }

@@ -50,10 +50,10 @@ protected:
 
 TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
     Board b = board_from(CaptureFen);
-    Move hash = legal_move_named(b, "a2a3");
-    Move mate = legal_move_named(b, "b2b3");
-    Move k1 = legal_move_named(b, "h1h5");
-    Move k2 = legal_move_named(b, "e1f1");
+    Move hash = legal_move(b, "a2a3");
+    Move mate = legal_move(b, "b2b3");
+    Move k1 = legal_move(b, "h1h5");
+    Move k2 = legal_move(b, "e1f1");
     for (bool pv : {true, false}) {
         MoveSelector s(b, pv, hash, mate, k1, k2, 8);
         std::vector<Handed> got = drain(s);
@@ -95,7 +95,7 @@ TEST_F(MoveSelectorTest, InvalidHashMoveAndKillersAreSkippedSilently) {
 
 TEST_F(MoveSelectorTest, HistoryOrdersQuietsAtPvNodes) {
     Board b = board_from(CaptureFen);
-    Move m = legal_move_named(b, "h1h3");
+    Move m = legal_move(b, "h1h3");
     history_table.record_success(b.placement[origin(m)], destination(m), 6);
     MoveSelector s(b, true, MoveNone, MoveNone, MoveNone, MoveNone, 6);
     std::vector<std::string> quiets = texts(drain(s), StageQuiets);
@@ -106,7 +106,7 @@ TEST_F(MoveSelectorTest, HistoryOrdersQuietsAtPvNodes) {
 TEST_F(MoveSelectorTest, InCheckOnlyEvasionsWithTheHashMoveFirst) {
     // The white king on e1 is checked by the rook on e8.
     Board b = board_from("4r1k1/8/8/8/8/8/3N4/R3K3 w - - 0 1");
-    Move hash = legal_move_named(b, "d2e4");
+    Move hash = legal_move(b, "d2e4");
     ASSERT_NE(hash, MoveNone);
     MoveSelector s(b, false, hash, MoveNone, MoveNone, MoveNone, 6);
     ASSERT_EQ(s.next_move(), hash);

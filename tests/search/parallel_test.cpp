@@ -85,7 +85,7 @@ void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
     ASSERT_TRUE(is_legal_line(b, pv));
     for (const std::string& m : pv) {
         BoardUndo u;
-        make_move_simple(b, legal_move_named(b, m), u);
+        make_move_simple(b, legal_move(b, m), u);
     }
     EXPECT_TRUE(is_mate(b)) << threads << " threads: " << last_pv;
     EXPECT_TRUE(legal_answer(fen, lines.back()));

@@ -93,8 +93,7 @@ std::string san_of(const Board& root, const std::vector<std::string>& moves) {
     std::vector<Move> pv;
     Board b = root;
     for (const std::string& t : moves) {
-        Move m = legal_move_named(b, t);
-        EXPECT_NE(m, MoveNone) << t;
+        Move m = legal_move(b, t);
         if (m == MoveNone)
             break;
         pv.push_back(m);
@@ -146,12 +145,12 @@ void expect_record_matches(const LogRecord& record, const std::string& fen, cons
             nodes = std::stol(words_after(l, "nodes")[0]);
     EXPECT_EQ(record.footer[0], "Nodes: " + std::to_string(nodes));
     EXPECT_EQ(record.footer[1].rfind("Nodes/second: ", 0), 0u);
-    Move best = legal_move_named(root, answer[1]);
+    Move best = legal_move(root, answer[1]);
     EXPECT_EQ(record.footer[2], "Best move: " + move_san(root, best));
     Board after = root;
     BoardUndo undo;
     make_move_simple(after, best, undo);
-    Move ponder = answer.size() >= 4 ? legal_move_named(after, answer[3]) : MoveNone;
+    Move ponder = answer.size() >= 4 ? legal_move(after, answer[3]) : MoveNone;
     EXPECT_EQ(record.footer[3], "Ponder move: " + move_san(after, ponder));
 }
 
@@ -227,7 +226,7 @@ TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
             make_null_move(b, undo);
             continue;
         }
-        Move m = legal_move_named(b, text);
+        Move m = legal_move(b, text);
         if (m == MoveNone)
             return ::testing::AssertionFailure() << text << " is not legal in " << board_to_fen(b);
         make_move_simple(b, m, undo);

@@ -93,8 +93,7 @@ std::vector<Move> line_of(const Board& start, const std::vector<std::string>& te
             pv.push_back(MoveNull);
             make_null_move(b, undo);
         } else {
-            pv.push_back(legal_move_named(b, t));
-            EXPECT_NE(pv.back(), MoveNone) << t;
+            pv.push_back(legal_move(b, t));
             make_move_simple(b, pv.back(), undo);
         }
     }

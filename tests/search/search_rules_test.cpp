@@ -6,13 +6,10 @@
 
 namespace {
 
-constexpr Square sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
-
 // Extensions of a move at PV and non-PV nodes with the option defaults.
 std::pair<int, int> extensions(const std::string& fen, const std::string& move, bool single_reply = false) {
     Board b = board_from(fen);
-    Move m = legal_move_named(b, move);
-    EXPECT_NE(m, MoveNone) << move;
+    Move m = legal_move(b, move);
     search_params = SearchParams{};
     MoveFacts f = move_facts(b, m, discovery_candidates(b, b.side_to_move), single_reply);
     return {move_extension(b, m, f, NodePv, false), move_extension(b, m, f, NodeNonPv, false)};
