@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 #include "harness/engine_process.h"
+#include "harness/temp_dir.h"
 #include "search/search_log.h"
 #include "search_fixture.h"
 
@@ -15,37 +13,6 @@ namespace {
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const MiddleGameFen = "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
-
-// A fresh temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tessaran_logtest_XXXXXX";
-        if (mkdtemp(pattern))
-            dir = pattern;
-    }
-    ~TempDir() {
-        if (!dir.empty())
-            std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
-    std::string dir;
-};
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
-}
 
 struct Engine : EngineProcess {
     explicit Engine(const std::string& dir) : EngineProcess({}, "", dir) { EXPECT_TRUE(read_line()) << "banner"; }
@@ -156,12 +123,12 @@ void expect_record_matches(const LogRecord& record, const std::string& fen, cons
 
 TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
     TempDir dir;
-    ASSERT_FALSE(dir.dir.empty());
+    ASSERT_FALSE(dir.path.empty());
     {
-        std::ofstream notes(dir.path("log.txt"));
+        std::ofstream notes(dir.file("log.txt"));
         notes << "kept from before\n";
     }
-    Engine e(dir.dir);
+    Engine e(dir.path);
     e.send("setoption name Use Search Log value true");
     e.send("setoption name Search Log Filename value log.txt");
     std::vector<std::string> first = e.search(StartFen, "go depth 6");
@@ -169,7 +136,7 @@ TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
     e.send("isready");
     ASSERT_EQ(e.read_line(), "readyok");
 
-    std::vector<std::string> lines = split_lines(file_text(dir.path("log.txt")));
+    std::vector<std::string> lines = file_lines(dir.file("log.txt"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "kept from before");
     std::vector<LogRecord> records = parse_records(lines);
@@ -183,14 +150,14 @@ TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
 
 TEST(SearchLog, MultiPvRecordsHaveNoIterationLines) {
     TempDir dir;
-    Engine e(dir.dir);
+    Engine e(dir.path);
     e.send("setoption name Use Search Log value true");
     e.send("setoption name Search Log Filename value multi.txt");
     e.send("setoption name MultiPV value 3");
     std::vector<std::string> out = e.search(MiddleGameFen, "go depth 4");
     e.send("isready");
     ASSERT_EQ(e.read_line(), "readyok");
-    std::vector<LogRecord> records = parse_records(split_lines(file_text(dir.path("multi.txt"))));
+    std::vector<LogRecord> records = parse_records(file_lines(dir.file("multi.txt")));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].header.size(), 2u);
     EXPECT_TRUE(records[0].iterations.empty());
@@ -199,7 +166,7 @@ TEST(SearchLog, MultiPvRecordsHaveNoIterationLines) {
 
 TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
     TempDir dir;
-    Engine e(dir.dir);
+    Engine e(dir.path);
     // Off by default: no file appears.
     e.search(StartFen, "go depth 3");
     e.send("setoption name Use Search Log value true");
@@ -209,13 +176,13 @@ TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
     e.send("isready");
     EXPECT_EQ(e.read_line(), "readyok");
     EXPECT_EQ(e.read_stderr(), "");
-    EXPECT_EQ(file_text(dir.path("SearchLog.txt")), "");
+    EXPECT_TRUE(file_lines(dir.file("SearchLog.txt")).empty());
     // A usable name again: the next search writes its record.
     e.send("setoption name Search Log Filename value ok.txt");
     e.search(StartFen, "go depth 3");
     e.send("isready");
     EXPECT_EQ(e.read_line(), "readyok");
-    EXPECT_EQ(parse_records(split_lines(file_text(dir.path("ok.txt")))).size(), 1u);
+    EXPECT_EQ(parse_records(file_lines(dir.file("ok.txt"))).size(), 1u);
 }
 
 // True when the words are, in turn, legal moves or null moves ("0000") from b.
@@ -236,7 +203,7 @@ TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
 
 TEST(CurrentLine, ReportsTheSearchedLineOncePerProgressLine) {
     TempDir dir;
-    Engine e(dir.dir);
+    Engine e(dir.path);
     e.send("setoption name UCI_ShowCurrLine value true");
     // One thread, so that every report is thread 1's.
     e.send("setoption name Threads value 1");
@@ -268,7 +235,7 @@ TEST(CurrentLine, ReportsTheSearchedLineOncePerProgressLine) {
 
 TEST(ThreadedCurrentLine, TheTurnPassesFromThreadToThread) {
     TempDir dir;
-    Engine e(dir.dir);
+    Engine e(dir.path);
     e.send("setoption name UCI_ShowCurrLine value true");
     e.send("setoption name Threads value 4");
     std::vector<std::string> out = e.search(MiddleGameFen, "go movetime 3600");

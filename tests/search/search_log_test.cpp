@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "harness/temp_dir.h"
 #include "search_fixture.h"
 #include "search/search_log.h"
 #include "shell/uci.h"
@@ -119,25 +118,16 @@ TEST(SearchLogFormat, SanLinesPlayTheLineOut) {
 // A file in a fresh temporary directory.
 class SearchLogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tessaran_log_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/log.txt";
-    }
-    void TearDown() override {
-        log_close();
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
+    void SetUp() override { ASSERT_FALSE(dir.path.empty()); }
+    void TearDown() override { log_close(); }
     std::string contents() const {
         std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-    std::string dir;
-    std::string path;
+    TempDir dir;
+    const std::string path = dir.file("log.txt");
 };
 
 TEST_F(SearchLogFile, AppendsAndNeverTruncates) {
@@ -160,7 +150,7 @@ TEST_F(SearchLogFile, AppendsAndNeverTruncates) {
 }
 
 TEST_F(SearchLogFile, UnopenableFileIsSkippedSilently) {
-    for (const std::string& name : {dir + "/missing/log.txt", dir, std::string()}) {
+    for (const std::string& name : {dir.file("missing/log.txt"), dir.path, std::string()}) {
         log_open(name);
         EXPECT_FALSE(log_is_open()) << name;
         log_write("nothing\n");
