@@ -115,6 +115,21 @@ inline Bitboard queen_attacks(Square s, Bitboard occupancy) {
     return rook_attacks(s, occupancy) | bishop_attacks(s, occupancy);
 }
 
+// Squares the piece attacks from s with the given occupancy; none for an empty
+// square. Only pawns attack by colour, so a bare piece type will do for the rest.
+inline Bitboard piece_attacks(Piece p, Square s, Bitboard occupancy) {
+    switch (type_of(p)) {
+    case Bishop:
+        return bishop_attacks(s, occupancy);
+    case Rook:
+        return rook_attacks(s, occupancy);
+    case Queen:
+        return queen_attacks(s, occupancy);
+    default:
+        return p == EmptySquare ? 0 : step_attacks[p][s];
+    }
+}
+
 // Attack set of a slider found by walking its rays: the slow reference the
 // fast lookups are checked against, and what fills the tables.
 Bitboard slow_rook_attacks(Square s, Bitboard occupancy);

@@ -53,21 +53,6 @@ inline MoveEntry* emit_from(MoveEntry* list, Square from, Bitboard targets) {
     return list;
 }
 
-inline Bitboard piece_attacks(PieceType t, Square s, Bitboard occ) {
-    switch (t) {
-    case Knight:
-        return step_attacks[Knight][s];
-    case Bishop:
-        return bishop_attacks(s, occ);
-    case Rook:
-        return rook_attacks(s, occ);
-    case Queen:
-        return queen_attacks(s, occ);
-    default:
-        return step_attacks[King][s];
-    }
-}
-
 // Knights to queens in piece-list order, each to its targets within mask.
 inline MoveEntry* emit_pieces(const Board& b, MoveEntry* list, Color us, Bitboard mask) {
     const Bitboard occ = b.kind_sets[0];

@@ -35,22 +35,6 @@ bool is_slider(Piece p) {
     return p != EmptySquare && (t == Bishop || t == Rook || t == Queen);
 }
 
-// Squares the piece code would attack from s with the given occupancy.
-Bitboard piece_attacks(Piece p, Square s, Bitboard occ) {
-    if (p == EmptySquare)
-        return 0;
-    switch (type_of(p)) {
-    case Bishop:
-        return bishop_attacks(s, occ);
-    case Rook:
-        return rook_attacks(s, occ);
-    case Queen:
-        return queen_attacks(s, occ);
-    default:
-        return step_attacks[p][s];
-    }
-}
-
 // A quiet move for the history: destination empty, no promotion, not en passant.
 bool is_quiet(const Board& b, Move m) {
     return b.placement[destination(m)] == EmptySquare && !promotion(m) && !is_en_passant(m);
