@@ -9,16 +9,13 @@
 //                                (default depth 13, 64 MB, the option's default)
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "board/board.h"
-#include "search/driver.h"
+#include "fixed_depth.h"
 #include "search/search_thread.h"
 #include "search/split.h"
-#include "search/tt.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
@@ -77,15 +74,7 @@ int main(int argc, char** argv) {
         set_option("Threads", std::to_string(ThreadCounts[r]));
         uint64_t splits_before = split_count.load();
         for (int i = 0; i < BenchPositionCount; i++) {
-            Board board;
-            clear_board(board);
-            set_from_fen(board, bench_positions[i]);
-            trans_table.clear();
-            SearchLimits limits;
-            limits.depth = depth;
-            auto start = std::chrono::steady_clock::now();
-            run_search(board, limits);
-            runs[r].ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            runs[r].ms[i] = search_bench_position(i, depth);
             runs[r].nodes[i] = total_nodes();
             runs[r].total_ms += runs[r].ms[i];
             runs[r].total_nodes += runs[r].nodes[i];

@@ -6,14 +6,11 @@
 //     build/release/speed [depth]      (default depth 10)
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "board/board.h"
-#include "search/driver.h"
+#include "fixed_depth.h"
 #include "search/search_thread.h"
-#include "search/tt.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
@@ -47,15 +44,7 @@ int main(int argc, char** argv) {
     uint64_t all_nodes = 0;
     double all_ms = 0;
     for (int i = 0; i < BenchPositionCount; i++) {
-        Board board;
-        clear_board(board);
-        set_from_fen(board, bench_positions[i]);
-        trans_table.clear();
-        SearchLimits limits;
-        limits.depth = depth;
-        auto start = std::chrono::steady_clock::now();
-        run_search(board, limits);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms = search_bench_position(i, depth);
         uint64_t nodes = total_nodes();
         all_nodes += nodes;
         all_ms += ms;
