@@ -72,6 +72,17 @@ bool reducible_move(const PlyState& p, Move m, const MoveFacts& f) {
     return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
 }
 
+Value pv_re_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth new_depth, int ply,
+                   SearchThread& thread) {
+    bool flag = ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
+    if (flag)
+        thread.ply1_re_search.store(true, std::memory_order_relaxed);
+    Value value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
+    if (flag)
+        thread.ply1_re_search.store(false, std::memory_order_relaxed);
+    return value;
+}
+
 void note_score_drop(int ply, Value value) {
     int n = current_iteration();
     if (ply == 1 && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
@@ -282,14 +293,8 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
             if (value > alpha) {
                 here.reduction = 0;
                 value = -scout_search(board, plies, -alpha, new_depth, ply + 1, true, thread);
-                if (value > alpha && value < beta) {
-                    bool flag = ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
-                    if (flag)
-                        thread.ply1_re_search.store(true, std::memory_order_relaxed);
-                    value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
-                    if (flag)
-                        thread.ply1_re_search.store(false, std::memory_order_relaxed);
-                }
+                if (value > alpha && value < beta)
+                    value = pv_re_search(board, plies, alpha, beta, new_depth, ply, thread);
             }
         }
         unmake_move(board, move, undo);

@@ -51,6 +51,11 @@ constexpr Depth LateMoveReduction = 2;
 // May a late move be searched reduced: quiet, no promotion, no passed-pawn
 // push, not castling and no killer of its ply.
 bool reducible_move(const PlyState& ply_state, Move move, const MoveFacts& facts);
+// The move just made at ply, which beat alpha in the null window, searched
+// again with the full window (from the mover's point of view). Below the first
+// root move the thread flags the re-search, so that the time control gives it longer.
+Value pv_re_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth new_depth, int ply,
+                   SearchThread& thread);
 // At ply 1: sets the score-dropped flag when the move's score fell far
 // below the previous iteration's root score.
 void note_score_drop(int ply, Value value);

@@ -250,14 +250,8 @@ void shared_pv_search(SplitNode& node, int t) {
         if (value > alpha) {
             here.reduction = 0;
             value = -scout_search(board, plies, -alpha, new_depth, ply + 1, true, thread);
-            if (value > alpha && value < beta) {
-                bool flag = ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
-                if (flag)
-                    thread.ply1_re_search.store(true, std::memory_order_relaxed);
-                value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
-                if (flag)
-                    thread.ply1_re_search.store(false, std::memory_order_relaxed);
-            }
+            if (value > alpha && value < beta)
+                value = pv_re_search(board, plies, alpha, beta, new_depth, ply, thread);
         }
         unmake_move(board, move, undo);
         if (halted(thread))
