@@ -403,13 +403,7 @@ void expect_mate_found(const std::string& fen, int n, int depth) {
     ASSERT_NE(last_pv.find(" score mate " + std::to_string(n) + " "), std::string::npos) << fen << "\n" << last_pv;
     std::vector<std::string> pv = words_after(last_pv, "pv");
     ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
-    Board b = board_from(fen);
-    ASSERT_TRUE(is_legal_line(b, pv));
-    for (const std::string& m : pv) {
-        BoardUndo u;
-        make_move_simple(b, legal_move(b, m), u);
-    }
-    EXPECT_TRUE(is_mate(b)) << last_pv;
+    EXPECT_TRUE(is_mating_line(board_from(fen), pv)) << last_pv;
 }
 
 TEST(GoCommand, FindsMatesWithTheirDistance) {

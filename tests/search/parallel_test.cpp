@@ -81,13 +81,7 @@ void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
         << threads << " threads, " << fen << "\n" << last_pv;
     std::vector<std::string> pv = words_after(last_pv, "pv");
     ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
-    Board b = board_from(fen);
-    ASSERT_TRUE(is_legal_line(b, pv));
-    for (const std::string& m : pv) {
-        BoardUndo u;
-        make_move_simple(b, legal_move(b, m), u);
-    }
-    EXPECT_TRUE(is_mate(b)) << threads << " threads: " << last_pv;
+    EXPECT_TRUE(is_mating_line(board_from(fen), pv)) << threads << " threads: " << last_pv;
     EXPECT_TRUE(legal_answer(fen, lines.back()));
 }
 
@@ -98,17 +92,6 @@ TEST(ThreadSearch, FindsMatesWithTheirLinesOnEveryThreadCount) {
         expect_mate_found(threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
         expect_mate_found(threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
     }
-}
-
-// Waits up to ten seconds for a condition that other threads make true.
-bool eventually(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // The search in this process, as "go" runs it, with its output captured.

@@ -1,12 +1,15 @@
 // Shared set-up for the search tests: the start-up tables in the engine's
-// order, and replaying engine output on a Board.
+// order, replaying engine output on a Board, and waiting for other threads.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/board_setup.h"
@@ -42,6 +45,31 @@ inline ::testing::AssertionResult is_legal_line(Board b, const std::vector<std::
         make_move_simple(b, m, undo);
     }
     return ::testing::AssertionSuccess();
+}
+
+// True when the words are legal moves in turn from b and the last one mates.
+inline ::testing::AssertionResult is_mating_line(Board b, const std::vector<std::string>& moves) {
+    for (const std::string& text : moves) {
+        Move m = legal_move(b, text);
+        if (m == MoveNone)
+            return ::testing::AssertionFailure() << text << " is not legal in " << board_to_fen(b);
+        BoardUndo undo;
+        make_move_simple(b, m, undo);
+    }
+    if (!is_mate(b))
+        return ::testing::AssertionFailure() << "no mate in " << board_to_fen(b);
+    return ::testing::AssertionSuccess();
+}
+
+// Waits up to ten seconds for a condition that other threads make true.
+inline bool eventually(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // The words after `key` in an info line ("pv" gives the line's moves).

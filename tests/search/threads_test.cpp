@@ -9,19 +9,9 @@
 
 #include "harness/engine_process.h"
 #include "search/threads.h"
+#include "search_fixture.h"
 
 namespace {
-
-// Waits up to ten seconds for a condition that other threads make true.
-bool eventually(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 bool workers_asleep_from(int first) {
     for (int t = first; t < MaxThreads; t++)
