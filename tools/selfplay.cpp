@@ -477,8 +477,8 @@ int parse_duration(const std::string& text) {
     return -1;
 }
 
-bool parse_time_control(const std::string& spec) {
-    std::string rest = spec;
+bool parse_time_control(const std::string& text) {
+    std::string rest = text;
     settings.clock_moves = 0;
     settings.increment_ms = 0;
     size_t slash = rest.find('/');
