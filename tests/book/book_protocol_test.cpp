@@ -9,7 +9,7 @@
 #include "book/polyglot_key.h"
 #include "book_boards.h"
 #include "book_files.h"
-#include "harness/engine_process.h"
+#include "harness/uci_engine.h"
 
 namespace {
 
@@ -18,11 +18,8 @@ constexpr HashKey AfterE4Key = 0x823C9B50FD114196ULL;
 
 // The engine, started in a private directory (so its default "book.bin" is
 // never one lying around), with its banner consumed.
-struct BookEngine : EngineProcess {
-    explicit BookEngine(const TempDir& dir) : EngineProcess({}, "", dir.path) {
-        auto banner = read_line();
-        EXPECT_TRUE(banner && banner->rfind("Tessaran ", 0) == 0) << (banner ? *banner : "<none>");
-    }
+struct BookEngine : UciEngine {
+    explicit BookEngine(const TempDir& dir) : UciEngine(dir.path) {}
     void use_book(const std::string& path) { send("setoption name Book File value " + path); }
     // Sends a go line and returns every line up to and including "bestmove".
     std::vector<std::string> go(const std::string& line = "go depth 1") {

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "harness/engine_process.h"
+#include "harness/uci_engine.h"
 #include "shell/go.h"
 #include "shell/line_scanner.h"
 #include "search_fixture.h"
@@ -19,18 +19,8 @@ const char* const StalemateFen = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 
 using Millis = std::chrono::milliseconds;
 
-struct Engine : EngineProcess {
-    Engine() { EXPECT_TRUE(read_line()) << "banner"; }
-
+struct Engine : UciEngine {
     void position(const std::string& fen) { send("position fen " + fen); }
-
-    // Every line up to and including "bestmove"; empty when none arrives in time.
-    std::vector<std::string> until_bestmove(int timeout_ms = 20000) {
-        std::vector<std::string> seen;
-        if (!read_until_prefix("bestmove", timeout_ms, &seen))
-            return {};
-        return seen;
-    }
 
     // True when nothing but "info" lines arrived for a while: the search is still running.
     bool still_searching(int ms) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "harness/engine_process.h"
+#include "harness/uci_engine.h"
 #include "search/driver.h"
 #include "search/search_thread.h"
 #include "search/split.h"
@@ -42,17 +42,7 @@ const std::vector<std::string>& stress_positions() {
     return fens;
 }
 
-struct Engine : EngineProcess {
-    Engine() { EXPECT_TRUE(read_line()) << "banner"; }
-
-    // Every line up to and including "bestmove"; empty when none comes in time.
-    std::vector<std::string> until_bestmove(int timeout_ms = 60000) {
-        std::vector<std::string> seen;
-        if (!read_until_prefix("bestmove", timeout_ms, &seen))
-            return {};
-        return seen;
-    }
-};
+using Engine = UciEngine;
 
 // The bestmove line names a legal move of fen (and a legal ponder move after it).
 ::testing::AssertionResult legal_answer(const std::string& fen, const std::string& line) {

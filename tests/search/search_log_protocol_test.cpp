@@ -4,7 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "harness/engine_process.h"
+#include "harness/uci_engine.h"
 #include "harness/temp_dir.h"
 #include "search/search_log.h"
 #include "search_fixture.h"
@@ -14,14 +14,14 @@ namespace {
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const MiddleGameFen = "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
 
-struct Engine : EngineProcess {
-    explicit Engine(const std::string& dir) : EngineProcess({}, "", dir) { EXPECT_TRUE(read_line()) << "banner"; }
+struct Engine : UciEngine {
+    explicit Engine(const std::string& dir) : UciEngine(dir) {}
 
     std::vector<std::string> search(const std::string& fen, const std::string& go) {
         send("position fen " + fen);
         send(go);
-        std::vector<std::string> seen;
-        EXPECT_TRUE(read_until_prefix("bestmove", 30000, &seen)) << go;
+        std::vector<std::string> seen = until_bestmove(30000);
+        EXPECT_FALSE(seen.empty()) << go;
         return seen;
     }
 };

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "harness/engine_process.h"
+#include "harness/uci_engine.h"
 
 namespace {
 
-struct Engine : EngineProcess {
-    Engine() { EXPECT_TRUE(read_line()); } // the banner
-
+struct Engine : UciEngine {
     // The reply to "d": 17 diagram lines, the FEN and the key.
     std::vector<std::string> diagram() {
         send("d");

@@ -4,18 +4,14 @@
 #include <algorithm>
 
 #include "harness/engine_process.h"
+#include "harness/uci_engine.h"
 #include "harness/temp_dir.h"
 #include "support/system.h"
 
 namespace {
 
 // Starts the engine and consumes its banner.
-struct Engine : EngineProcess {
-    Engine() {
-        auto banner = read_line();
-        EXPECT_TRUE(banner && banner->rfind("Tessaran 2.2 MV.  ", 0) == 0) << (banner ? *banner : "<none>");
-    }
-};
+using Engine = UciEngine;
 
 std::vector<std::string> expected_uci_listing() {
     int p = std::min(processor_count(), 8);
