@@ -15,6 +15,7 @@
 #include "shell/uci.h"
 #include "support/output.h"
 #include "support/random.h"
+#include "support/text.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "search/split.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
-#include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "support/input.h"
 #include "support/output.h"
+#include "support/text.h"
 #include "support/system.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "search/search_thread.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
-#include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "support/input.h"
 #include "support/output.h"
+#include "support/text.h"
 
 int main(int argc, char** argv) {
     int depth = argc > 1 ? parse_int(argv[1]) : 10;

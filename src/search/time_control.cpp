@@ -9,11 +9,10 @@
 #include "search/search_state.h"
 #include "search/search_thread.h"
 #include "search/tt.h"
-#include "shell/line_scanner.h"
-#include "shell/options.h"
 #include "support/clock.h"
 #include "support/input.h"
 #include "support/output.h"
+#include "support/text.h"
 
 TimeControl time_control;
 
@@ -54,7 +53,7 @@ void handle_search_input(const std::string& line) {
         search_state.ponder_mode.store(false, std::memory_order_relaxed);
     } else if (starts_with(line, "ponderhit"))
         on_ponderhit();
-    else if (LineScanner(line).next_token() == "isready")
+    else if (first_word(line) == "isready")
         write_line("readyok");
 }
 
@@ -184,7 +183,7 @@ WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends) {
     for (;;) {
         if (!read_input_line(line))
             return WaitQuit;
-        std::string word = LineScanner(line).next_token();
+        std::string word = first_word(line);
         if (word == "quit")
             return WaitQuit;
         if (word == "stop" || (ponderhit_ends && word == "ponderhit"))

@@ -5,10 +5,10 @@
 #include "board/board.h"
 #include "search/driver.h"
 #include "shell/bench_positions.h"
-#include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "support/input.h"
 #include "support/output.h"
+#include "support/text.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/position.h"
+#include "support/text.h"
 
 namespace {
 

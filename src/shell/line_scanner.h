@@ -22,10 +22,3 @@ private:
     std::string text;
     size_t position = 0;
 };
-
-bool is_space_char(char c);
-
-// Lenient decimal reading: leading white space, optional sign, the digits up
-// to the first other character; 0 when there are none. Saturates at the int
-// range instead of overflowing.
-int parse_int(const std::string& text);

@@ -7,6 +7,7 @@
 #include "shell/line_scanner.h"
 #include "support/output.h"
 #include "support/system.h"
+#include "support/text.h"
 
 namespace {
 

@@ -42,15 +42,6 @@ TEST(LineScannerTest, WordsRestAndEnd) {
     EXPECT_TRUE(r.at_end());
 }
 
-TEST(LineScannerTest, LenientIntegers) {
-    const std::pair<const char*, int> cases[] = {
-        {"42", 42}, {"  -17x", -17}, {"+5", 5}, {"abc", 0}, {"", 0}, {"16abc", 16},
-        {"- 3", 0}, {"99999999999999", 2147483647}, {"-99999999999999", -2147483647 - 1},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(parse_int(text), value) << text;
-}
-
 TEST_F(OptionsTest, SetoptionParsesNamesAndValues) {
     setoption("name  Search   Log   Filename value my log.txt");
     EXPECT_EQ(option_text("Search Log Filename"), "my log.txt");

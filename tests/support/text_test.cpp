@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "support/text.h"
+
+namespace {
+
+TEST(TextTest, LenientIntegers) {
+    const std::pair<const char*, int> cases[] = {
+        {"42", 42}, {"  -17x", -17}, {"+5", 5}, {"abc", 0}, {"", 0}, {"16abc", 16},
+        {"- 3", 0}, {"99999999999999", 2147483647}, {"-99999999999999", -2147483647 - 1},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(parse_int(text), value) << text;
+}
+
+TEST(TextTest, FirstWord) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"isready", "isready"}, {" \t stop now", "stop"}, {"", ""}, {"   ", ""}, {"ponderhit\r", "ponderhit"},
+    };
+    for (const auto& [line, word] : cases)
+        EXPECT_EQ(first_word(line), word) << line;
+}
+
+} // namespace
