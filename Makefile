@@ -1,6 +1,11 @@
 # Entry points for people; CMake does the real work.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# PORTABLE=1 builds an engine for any processor of the architecture instead of
+# one tuned to this machine. Passed on every call, so it never lingers in the
+# CMake cache from an earlier one.
+PORTABLE ?= 0
+CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) $(CMAKE_FLAGS)
 
 .PHONY: run build test test-release test-asan test-tsan bench clean
 
@@ -9,25 +14,25 @@ run: build
 	@exec ./build/release/tessaran
 
 build:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/release -j $(JOBS) --target tessaran
 
 # The whole suite: Release, then the unit tests again under the sanitizers.
 test: test-release test-asan test-tsan
 
 test-release:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSARAN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSARAN_WERROR=ON $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/release -j $(JOBS)
 	ctest --test-dir build/release -j $(JOBS) --output-on-failure
 
 test-asan:
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Asan -DTESSARAN_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Asan -DTESSARAN_BENCHMARKS=OFF $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -LE slow
 
 # The multi-threaded tests (suites named Thread...) under the thread sanitizer.
 test-tsan:
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Tsan -DTESSARAN_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Tsan -DTESSARAN_BENCHMARKS=OFF $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/tsan -j $(JOBS) --target tessaran search_tests
 	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^Thread' -LE slow
 

@@ -46,24 +46,19 @@ void init_bitboards();
 // bits that pattern is still unique, and a multiply picks a table slot for it.
 extern const uint8_t bitscan_table[64];
 
-// Index of the lowest set square; b must not be empty.
-inline Square first_square(Bitboard b) {
+// The software forms of the scan and the counts, for processors without the
+// instructions; the forms the search uses below must agree with them.
+inline Square software_first_square(Bitboard b) {
     Bitboard x = b ^ (b - 1);
     uint32_t folded = uint32_t(x) ^ uint32_t(x >> 32);
     return bitscan_table[(folded * 0x783A9B23u) >> 26];
 }
-inline Square pop_first_square(Bitboard& b) {
-    Square s = first_square(b);
-    b &= b - 1;
-    return s;
-}
-
 // Parallel bit counting on one 32-bit half: 2-bit, then 4-bit field sums.
 inline uint32_t half_nibble_counts(uint32_t h) {
     h = h - ((h >> 1) & 0x55555555u);
     return (h & 0x33333333u) + ((h >> 2) & 0x33333333u);
 }
-inline int count_squares(Bitboard b) {
+inline int software_count_squares(Bitboard b) {
     uint32_t low = half_nibble_counts(uint32_t(b));
     uint32_t high = half_nibble_counts(uint32_t(b >> 32));
     low = (low + (low >> 4)) & 0x0F0F0F0Fu;
@@ -72,10 +67,30 @@ inline int count_squares(Bitboard b) {
 }
 // Exact only for sets of at most 15 squares: the 4-bit sums are added
 // directly, so the total is taken modulo 16.
-inline int count_squares_small(Bitboard b) {
+inline int software_count_squares_small(Bitboard b) {
     uint32_t sum = half_nibble_counts(uint32_t(b)) + half_nibble_counts(uint32_t(b >> 32));
     return int((sum * 0x11111111u) >> 28);
 }
+
+// Index of the lowest set square; b must not be empty. Every 64-bit
+// processor scans in one instruction (or a short sequence), so the builtin
+// never costs more than the table.
+inline Square first_square(Bitboard b) { return Square(__builtin_ctzll(b)); }
+inline Square pop_first_square(Bitboard& b) {
+    Square s = first_square(b);
+    b &= b - 1;
+    return s;
+}
+
+// With the population-count instruction the builtin is one instruction;
+// without it the compiler would call a library routine slower than ours.
+#ifdef __POPCNT__
+inline int count_squares(Bitboard b) { return __builtin_popcountll(b); }
+inline int count_squares_small(Bitboard b) { return __builtin_popcountll(b); }
+#else
+inline int count_squares(Bitboard b) { return software_count_squares(b); }
+inline int count_squares_small(Bitboard b) { return software_count_squares_small(b); }
+#endif
 
 // Sliding attacks: the occupancy of the relevant squares is hashed with two
 // 32-bit multiplications (one per half, so no 64-bit multiply is needed) into

@@ -38,10 +38,12 @@ protected:
 
 TEST_F(BitboardTest, FirstSquareFindsTheLowestOfEverySquare) {
     // b ^ (b - 1) depends only on the lowest bit, so one set per square covers
-    // every case; higher bits are added to show they are ignored.
+    // every case of the software scan; higher bits are added to show they are ignored.
     for (Square s = 0; s < 64; s++) {
         EXPECT_EQ(first_square(square_bit[s]), s);
         EXPECT_EQ(first_square(~Bitboard(0) << s), s);
+        EXPECT_EQ(software_first_square(square_bit[s]), s);
+        EXPECT_EQ(software_first_square(~Bitboard(0) << s), s);
     }
     Bitboard b = 0x8000000000000001ull;
     EXPECT_EQ(first_square(b), 0);
@@ -59,15 +61,17 @@ TEST_F(BitboardTest, CountsMatchThePopulation) {
     for (int i = 0; i < 10000; i++) {
         Bitboard b = random.next();
         EXPECT_EQ(count_squares(b), __builtin_popcountll(b));
+        EXPECT_EQ(software_count_squares(b), __builtin_popcountll(b));
         // Sparse sets of up to 15 squares, both halves in play.
         Bitboard sparse = b & random.next() & random.next();
         while (__builtin_popcountll(sparse) > 15)
             sparse &= sparse - 1;
         EXPECT_EQ(count_squares_small(sparse), __builtin_popcountll(sparse));
+        EXPECT_EQ(software_count_squares_small(sparse), __builtin_popcountll(sparse));
     }
     // Fifteen squares all in one half and all in one nibble column.
-    EXPECT_EQ(count_squares_small(0x7FFFull << 40), 15);
-    EXPECT_EQ(count_squares_small(0x00FF00000000007Full), 15);
+    EXPECT_EQ(software_count_squares_small(0x7FFFull << 40), 15);
+    EXPECT_EQ(software_count_squares_small(0x00FF00000000007Full), 15);
 }
 
 TEST_F(BitboardTest, BasicSetsAndSpans) {
