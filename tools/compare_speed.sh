@@ -95,7 +95,7 @@ measure_memory() {
 }
 measure_smp() {
     "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" >"$work/$1.smp.$2"
-    awk '$1 ~ /^[248]$/ && NF == 8 {print $1, $5, $7}' "$work/$1.smp.$2" |
+    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[248]$/ {print $1, $5, $7}' "$work/$1.smp.$2" |
         while read -r threads speedup nps_ratio; do
             echo "$speedup" >>"$work/$1.smp_speedup_$threads"
             echo "$nps_ratio" >>"$work/$1.smp_nps_$threads"
