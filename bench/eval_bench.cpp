@@ -32,7 +32,7 @@ const std::vector<Board>& positions() {
         init_line_tables();
         init_bitboards();
         init_signature_keys();
-        init_piece_square_tables();
+        init_piece_square_tables(0);
         init_endgame_signatures();
         prepare_eval_caches(1);
         init_kpk_bitbase();

@@ -17,7 +17,7 @@ Board board_from(const char* fen) {
         init_line_tables();
         init_bitboards();
         init_signature_keys();
-        init_piece_square_tables();
+        init_piece_square_tables(0);
         return true;
     }();
     (void)tables;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     init_line_tables();
     init_bitboards();
     init_signature_keys();
-    init_piece_square_tables();
+    init_piece_square_tables(0);
 
     const int depth = parse_int(argv[1]);
     std::string fen;

@@ -585,7 +585,7 @@ int main(int argc, char** argv) {
     init_line_tables();
     init_bitboards();
     init_signature_keys();
-    init_piece_square_tables();
+    init_piece_square_tables(0);
     if (!settings.log_path.empty())
         traffic_log.open(settings.log_path);
 

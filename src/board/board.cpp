@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "board/notation.h"
-#include "eval/psq.h"
+#include "board/psq_tables.h"
 #include "support/output.h"
 #include "support/random.h"
 

@@ -1,7 +1,7 @@
 // Playing and taking back moves. Every field of the Board is updated in one
 // pass; the signatures, sums and counters come back from the BoardUndo.
 #include "board/board.h"
-#include "eval/psq.h"
+#include "board/psq_tables.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include "board/movegen.h"
 #include "support/output.h"
 
-std::atomic<bool> chess960_mode{false};
-
 std::string square_text(Square s) {
     return std::string{char('a' + file_of(s)), char('1' + rank_of(s))};
 }

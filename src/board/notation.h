@@ -2,19 +2,15 @@
 // and the board diagram of the "d" command.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "board/board.h"
+#include "board/chess960.h"
 #include "board/types.h"
-
-// True when castling is written king-takes-rook ("UCI_Chess960"); the search
-// driver copies the option in at every search start.
-extern std::atomic<bool> chess960_mode;
 
 // "e4", "h8".
 std::string square_text(Square s);
-// "e2e4", "e7e8q", "e1g1" (or "e1h1" in Chess960 mode), "0000", "(none)".
+// "e2e4", "e7e8q", "e1g1" (or "e1h1" while chess960_mode is set), "0000", "(none)".
 std::string move_text(Move m);
 // The Move a coordinate text names in b, without a legality test; MoveNone
 // for a text that is too short or names a square outside a1..h8.

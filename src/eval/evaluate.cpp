@@ -6,7 +6,7 @@
 
 #include "board/bitboard.h"
 #include "board/board.h"
-#include "board/notation.h"
+#include "board/chess960.h"
 #include "eval/caches.h"
 #include "eval/eval_terms.h"
 #include "eval/weights.h"

@@ -1,11 +1,7 @@
 #include "eval/psq.h"
 
 #include "board/types.h"
-#include "shell/options.h"
 #include "support/random.h"
-
-int psq_mg[16][64];
-int psq_eg[16][64];
 
 namespace {
 
@@ -77,9 +73,9 @@ const int psq_base_eg[7][64] = {
 int psq_base_value_mg(int type, int square) { return psq_base_mg[type][square]; }
 int psq_base_value_eg(int type, int square) { return psq_base_eg[type][square]; }
 
-void init_piece_square_tables() {
-    // Clamped so that a stored text outside 0..10 can never make the modulus 0.
-    const uint32_t r = uint32_t(option_int_in_range("Randomness"));
+void init_piece_square_tables(int randomness) {
+    // Never negative, so that the modulus below can never be 0.
+    const uint32_t r = uint32_t(randomness < 0 ? 0 : randomness);
     for (Square s = 0; s < 64; s++) {
         for (PieceType t = Pawn; t <= King; t++) {
             int offset = 0;

@@ -36,7 +36,7 @@ void initialise_engine() {
     // 6. Signature keys, the first numbers drawn, so they are the same on every run.
     init_signature_keys();
     // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn).
-    init_piece_square_tables();
+    init_piece_square_tables(option_int_in_range("Randomness"));
     // 8. Endgame material signatures, from the keys of step 6; the move
     //    selector's stage table.
     init_endgame_signatures();

@@ -28,7 +28,7 @@ void handle_uci() {
 void handle_ucinewgame() {
     // Nothing learnt in the last game carries into the next.
     trans_table.clear();
-    init_piece_square_tables();
+    init_piece_square_tables(option_int_in_range("Randomness"));
     set_from_fen(root_board, start_fen);
 }
 

@@ -4,7 +4,6 @@
 
 #include "board/perft.h"
 #include "board_fixture.h"
-#include "shell/options.h"
 #include "support/output.h"
 
 namespace {
@@ -237,11 +236,10 @@ TEST_F(BoardTest, PieceSquareTables) {
 
 TEST_F(BoardTest, RandomnessOffsetsBothPhasesAlike) {
     const RandomSource before = random_source;
-    init_piece_square_tables();
+    init_piece_square_tables(0);
     EXPECT_EQ(0, std::memcmp(&before, &random_source, sizeof before)) << "nothing is drawn at Randomness 0";
     for (int r : {1, 10}) {
-        set_option("Randomness", std::to_string(r));
-        init_piece_square_tables();
+        init_piece_square_tables(r);
         for (Square s = 0; s < 64; s++)
             for (PieceType t = Pawn; t <= King; t++) {
                 const int offset = psq_mg[t][s] - psq_base_value_mg(t, s);
@@ -252,8 +250,7 @@ TEST_F(BoardTest, RandomnessOffsetsBothPhasesAlike) {
             }
         EXPECT_EQ(board_from(start_position).psq_sum_mg, 25);
     }
-    set_option("Randomness", "0");
-    init_piece_square_tables();
+    init_piece_square_tables(0);
 }
 
 } // namespace

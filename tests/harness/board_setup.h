@@ -26,7 +26,7 @@ inline void init_board_tables() {
         init_line_tables();
         init_bitboards();
         init_signature_keys();
-        init_piece_square_tables();
+        init_piece_square_tables(0);
     });
 }
 

@@ -1,0 +1,3 @@
+#include "board/chess960.h"
+
+std::atomic<bool> chess960_mode{false};
