@@ -49,11 +49,9 @@ void handle_key() {
                " pawn key: " + std::to_string(root_board.pawn_signature));
 }
 
-void report_unknown(const std::string& line, LineScanner& scanner) {
-    write_line("Unknown command: " + line);
-    while (!scanner.at_end())
-        write_line(scanner.next_token());
-}
+// One line holding the whole command: a word of it on a line of its own
+// could read as a reply such as "readyok" or "bestmove".
+void report_unknown(const std::string& line) { write_line("Unknown command: " + line); }
 
 } // namespace
 
@@ -86,8 +84,12 @@ void dispatch_command(const std::string& line) {
         handle_eval();
     else if (word == "key")
         handle_key();
-    else
-        report_unknown(line, scanner);
+    else if (word == "stop" || word == "ponderhit" || word == "debug" || word == "register" || word.empty()) {
+        // GUIs send "stop" and "ponderhit" also when no search runs, "debug"
+        // and "register" are UCI commands with nothing to do here, and an
+        // empty line is no command at all.
+    } else
+        report_unknown(line);
 }
 
 void command_loop() {

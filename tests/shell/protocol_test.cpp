@@ -94,28 +94,37 @@ TEST(Protocol, UciListsIdentityEveryOptionAndUciok) {
     EXPECT_EQ(lines.back(), "uciok");
 }
 
-TEST(Protocol, UnknownCommandsAreEchoedWordByWord) {
+TEST(Protocol, UnknownCommandsAreEchoedOnOneLine) {
     struct Case {
         std::string line;
-        std::vector<std::string> reply;
+        std::string reply; // empty: no reply at all
     };
     const std::vector<Case> cases = {
-        {"foo bar  baz", {"Unknown command: foo bar  baz", "bar", "baz"}},
-        {"", {"Unknown command: "}},
-        {"UCI", {"Unknown command: UCI"}},
-        {"goo", {"Unknown command: goo"}},
-        {"  xyz  ", {"Unknown command:   xyz  "}},
-        {"uci2 a", {"Unknown command: uci2 a", "a"}},
+        {"foo bar  baz", "Unknown command: foo bar  baz"},
+        {"xyzzy readyok bestmove e2e4", "Unknown command: xyzzy readyok bestmove e2e4"},
+        {"UCI", "Unknown command: UCI"},
+        {"goo", "Unknown command: goo"},
+        {"  xyz  ", "Unknown command:   xyz  "},
+        {"stopper", "Unknown command: stopper"},
+        {"", ""},
+        {"   ", ""},
+        {"stop", ""},
+        {"ponderhit", ""},
+        {"debug on", ""},
+        {"debug off", ""},
+        {"register later", ""},
+        {"register name Someone code 1234", ""},
     };
     Engine engine;
     for (const auto& c : cases) {
         engine.send(c.line);
-        for (const auto& expected : c.reply)
-            EXPECT_EQ(engine.read_line(), expected) << "for line '" << c.line << "'";
+        // "isready" after each line shows that nothing else was printed.
+        engine.send("isready");
+        if (!c.reply.empty()) {
+            EXPECT_EQ(engine.read_line(), c.reply) << "for line '" << c.line << "'";
+        }
+        EXPECT_EQ(engine.read_line(), "readyok") << "for line '" << c.line << "'";
     }
-    // Nothing else was printed: the next reply is readyok.
-    engine.send("isready");
-    EXPECT_EQ(engine.read_line(), "readyok");
 }
 
 TEST(Protocol, LeadingBlanksAndCarriageReturnsAreIgnored) {
