@@ -18,8 +18,6 @@ TimeControl time_control;
 
 namespace {
 
-bool starts_with(const std::string& line, const char* word) { return line.compare(0, std::char_traits<char>::length(word), word) == 0; }
-
 bool any_ply1_re_search() {
     int n = active_threads.load(std::memory_order_relaxed);
     for (int i = 0; i < n; i++)
@@ -43,17 +41,19 @@ void raise_abort() { search_state.abort_flag.store(true, std::memory_order_relax
 
 // One line read while searching: only "stop", "ponderhit" and "quit" act;
 // "isready" is answered at once, as the protocol requires; the rest is dropped.
+// The first word is compared whole, as the command loop compares it.
 void handle_search_input(const std::string& line) {
-    if (starts_with(line, "quit")) {
+    const std::string word = first_word(line);
+    if (word == "quit") {
         raise_abort();
         search_state.quit_requested.store(true, std::memory_order_relaxed);
         search_state.ponder_mode.store(false, std::memory_order_relaxed);
-    } else if (starts_with(line, "stop")) {
+    } else if (word == "stop") {
         raise_abort();
         search_state.ponder_mode.store(false, std::memory_order_relaxed);
-    } else if (starts_with(line, "ponderhit"))
+    } else if (word == "ponderhit")
         on_ponderhit();
-    else if (first_word(line) == "isready")
+    else if (word == "isready")
         write_line("readyok");
 }
 

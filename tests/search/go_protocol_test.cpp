@@ -146,6 +146,23 @@ TEST(GoCommand, InfiniteRunsUntilStopAndAnswersIsreadyMeanwhile) {
     EXPECT_TRUE(e.read_until_prefix("readyok", 2000));
 }
 
+TEST(GoCommand, InputDuringASearchIsMatchedByWholeFirstWords) {
+    Engine e;
+    e.position(MiddleGameFen);
+    e.send("go infinite");
+    EXPECT_TRUE(e.still_searching(200));
+    for (const char* line : {"stopper", "quitting", "stop2", "ponderhitting"})
+        e.send(line);
+    EXPECT_TRUE(e.still_searching(300)) << "a word that merely begins like a command is not that command";
+    e.send(" \tstop");
+    EXPECT_FALSE(e.until_bestmove(5000).empty()) << "leading blanks are skipped, as in the command loop";
+    e.send("go infinite");
+    EXPECT_TRUE(e.read_until_prefix("info depth", 5000));
+    e.send("  quit");
+    EXPECT_FALSE(e.until_bestmove(5000).empty());
+    EXPECT_EQ(e.wait_exit(5000), 0);
+}
+
 TEST(GoCommand, InfiniteSearchThatEndsEarlyStillWaitsForStop) {
     // Nothing to search: the iteration loop ends at once, "bestmove" only after "stop".
     Engine e;
