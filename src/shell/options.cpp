@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "shell/line_scanner.h"
 #include "support/output.h"
@@ -128,8 +129,9 @@ void init_option_defaults(int processors) {
 void init_option_defaults() { init_option_defaults(processor_count()); }
 
 OptionRecord* find_option(const std::string& name) {
+    // Option names are not case sensitive in UCI; the values keep their case.
     for (OptionRecord* r = option_table; r->type != OptionEnd; r++)
-        if (name == r->name)
+        if (strcasecmp(name.c_str(), r->name) == 0)
             return r;
     return nullptr;
 }

@@ -70,10 +70,16 @@ TEST_F(OptionsTest, MalformedSetoptionLinesAreIgnoredSilently) {
     EXPECT_TRUE(output.empty());
 }
 
-TEST_F(OptionsTest, UnknownNamesAreCaseSensitiveAndReported) {
+TEST_F(OptionsTest, NamesMatchWithoutRegardToCaseAndUnknownOnesAreReported) {
     setoption("name hash value 64");
-    EXPECT_EQ(output, std::vector<std::string>{"No such option: hash"});
-    EXPECT_EQ(option_text("Hash"), "32");
+    setoption("name  BOOK   file value My Book.BIN");
+    setoption("name uci_chess960 value true");
+    EXPECT_EQ(option_text("Hash"), "64");
+    EXPECT_EQ(option_text("Book File"), "My Book.BIN");
+    EXPECT_TRUE(option_bool("UCI_Chess960"));
+    EXPECT_TRUE(output.empty());
+    setoption("name hashes value 64");
+    EXPECT_EQ(output, std::vector<std::string>{"No such option: hashes"});
     EXPECT_FALSE(option_bool("nonexistent"));
 }
 

@@ -138,7 +138,6 @@ TEST(Protocol, LeadingBlanksAndCarriageReturnsAreIgnored) {
 TEST(Protocol, SetoptionReportsUnknownNamesOnly) {
     Engine engine;
     engine.send("setoption name hash value 64");
-    EXPECT_EQ(engine.read_line(), "No such option: hash");
     engine.send("setoption name  Search   Log   Filename value my log.txt");
     engine.send("setoption name Hash value");
     engine.send("setoption Hash 64");
@@ -148,6 +147,25 @@ TEST(Protocol, SetoptionReportsUnknownNamesOnly) {
     EXPECT_EQ(engine.read_line(), "No such option: No Such Thing");
     engine.send("isready");
     EXPECT_EQ(engine.read_line(), "readyok");
+}
+
+TEST(Protocol, OptionNamesMatchWithoutRegardToCaseAndValuesKeepTheirs) {
+    TempDir dir;
+    Engine engine(dir.path);
+    engine.send("setoption name multipv value 2");
+    engine.send("setoption name USE SEARCH LOG value true");
+    engine.send("setoption name search log  FILENAME value Mixed Case.Log");
+    engine.send("setoption name OWNBOOK value false");
+    engine.send("go depth 2");
+    std::vector<std::string> lines = engine.until_bestmove(10000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("info multipv 2 ", 0) == 0; }));
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find("No such option"), std::string::npos) << l;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+    EXPECT_FALSE(file_lines(dir.file("Mixed Case.Log")).empty()) << "the log file keeps the name's case";
 }
 
 TEST(Protocol, QuitAndEndOfInputExitWithZero) {
