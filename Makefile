@@ -6,8 +6,10 @@ CMAKE_FLAGS ?=
 # CMake cache from an earlier one.
 PORTABLE ?= 0
 CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) $(CMAKE_FLAGS)
+PREFIX ?= /usr/local
+BENCH_DEPTH ?= 10
 
-.PHONY: run build test test-release test-asan test-tsan bench clean
+.PHONY: run build install test test-release test-asan test-tsan bench clean
 
 # Builds the Release engine and starts it, reading UCI commands on standard input.
 run: build
@@ -16,6 +18,16 @@ run: build
 build:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/release -j $(JOBS) --target tessaran
+
+# The engine into PREFIX/bin, its manual page into PREFIX/share/man/man6.
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# The quick speed check: the benchmark positions searched to a fixed depth on
+# one thread, with nodes per second and the search's node-count signature.
+bench: build
+	cmake --build build/release -j $(JOBS) --target speed
+	./build/release/speed $(BENCH_DEPTH)
 
 # The whole suite: Release, then the unit tests again under the sanitizers.
 test: test-release test-asan test-tsan
@@ -28,13 +40,13 @@ test-release:
 test-asan:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Asan -DTESSARAN_BENCHMARKS=OFF $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan -j $(JOBS) --output-on-failure -LE slow
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure
 
 # The multi-threaded tests (suites named Thread...) under the thread sanitizer.
 test-tsan:
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Tsan -DTESSARAN_BENCHMARKS=OFF $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/tsan -j $(JOBS) --target tessaran search_tests
-	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^Thread' -LE slow
+	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^Thread'
 
 clean:
 	rm -rf build
