@@ -186,7 +186,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         s.score_dropped.store(false, std::memory_order_relaxed);
         if (!s.unbounded_search.load(std::memory_order_relaxed) &&
             iteration_should_stop(value, root_list.count, plies[0].pv[0],
-                                  root_list.count ? root_list.moves[0].total_nodes : 0)) {
+                                  root_list.count ? root_list.moves[0].total_nodes : 0, elapsed_ms())) {
             if (!s.ponder_mode.load(std::memory_order_relaxed)) {
                 ended_by_itself = true;
                 break;

@@ -26,17 +26,6 @@ bool any_ply1_re_search() {
     return false;
 }
 
-// The limits a timed search is held to while it is not pondering.
-bool time_is_up(int t) {
-    const TimeControl& tc = time_control;
-    const SearchState& s = search_state;
-    const int64_t extended = int64_t(tc.time_target) + tc.time_bonus;
-    return t > tc.time_hard_limit ||
-           (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
-           (!s.root_fail_high.load(std::memory_order_relaxed) && !any_ply1_re_search() &&
-            !s.score_dropped.load(std::memory_order_relaxed) && t > 6 * extended);
-}
-
 void raise_abort() { search_state.abort_flag.store(true, std::memory_order_relaxed); }
 
 // One line read while searching: only "stop", "ponderhit" and "quit" act;
@@ -58,6 +47,16 @@ void handle_search_input(const std::string& line) {
 }
 
 } // namespace
+
+bool time_is_up(int t) {
+    const TimeControl& tc = time_control;
+    const SearchState& s = search_state;
+    const int64_t extended = int64_t(tc.time_target) + tc.time_bonus;
+    return t > tc.time_hard_limit ||
+           (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
+           (!s.root_fail_high.load(std::memory_order_relaxed) && !any_ply1_re_search() &&
+            !s.score_dropped.load(std::memory_order_relaxed) && t > 6 * extended);
+}
 
 int clock_reserve(int time) { return std::min(1000, 30 + std::max(time, 0) / 20); }
 
@@ -149,11 +148,10 @@ void on_ponderhit() {
         raise_abort();
 }
 
-bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes) {
+bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, int t) {
     TimeControl& tc = time_control;
     SearchState& s = search_state;
     int n = current_iteration();
-    int t = elapsed_ms();
     // 1. A single legal move, or a mate confirmed by two iterations.
     bool stop = n >= 6 && (root_moves == 1 || (std::abs(value) >= ValueMateBound &&
                                                std::abs(s.iteration_score[n - 1]) >= ValueMateBound));

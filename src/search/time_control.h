@@ -46,6 +46,10 @@ int32_t elapsed_ms();
 // 0 when no time has passed; otherwise total nodes per second.
 int64_t nodes_per_second();
 
+// Whether a timed search that is not pondering has used its time, elapsed
+// ms after it started: the hard limit, or the target plus the extra time.
+bool time_is_up(int elapsed);
+
 // Reads waiting input, writes the once-a-second progress line and raises the
 // abort flag when a limit is reached.
 void poll();
@@ -62,8 +66,8 @@ inline void count_poll_node() {
 // After iteration n returned value: should the iteration loop stop? Also
 // updates the extra time. root_moves is the size of the root list, first_move
 // the first move of the root line, first_nodes the nodes spent on the first
-// root candidate over the search.
-bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes);
+// root candidate over the search, elapsed the ms since the search started.
+bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, int elapsed);
 
 enum WaitResult : int { WaitEnded = 0, WaitQuit = 1 };
 // Blocks until "stop" (or "ponderhit" when ponderhit_ends) or "quit" arrives;

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "search/driver.h"
+#include "search/search_state.h"
+#include "search/search_thread.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 
 namespace {
@@ -64,6 +67,122 @@ TEST(ScoreText, CentipawnsAndMateDistances) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(score_text(c.v), c.text) << c.v;
+}
+
+
+// The stop rules read the search's shared state; each case sets what it
+// needs on a cleared state, and the state is cleared again afterwards.
+class TimeDecisions : public ::testing::Test {
+  protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear() {
+        SearchState& s = search_state;
+        s.root_move_ordinal = 0;
+        s.root_fail_high = false;
+        s.score_dropped = false;
+        s.iteration = 0;
+        s.obvious_move = MoveNone;
+        for (int i = 0; i < IterationSlots; i++) {
+            s.iteration_score[i] = 0;
+            s.best_move_switches[i] = 0;
+        }
+        time_control = TimeControl();
+        active_threads = 1;
+        search_threads[0].nodes = 0;
+        search_threads[0].ply1_re_search = false;
+    }
+};
+
+TEST_F(TimeDecisions, TimeIsUpAtTheHardLimitOrTheTargetTheRootStateAllows) {
+    const struct {
+        int target, bonus, hard_limit;
+        int root_move_ordinal;
+        bool fail_high, score_dropped, ply1_re_search;
+        int elapsed;
+        bool up;
+    } cases[] = {
+        // Still on the first root move: the target plus the extra time.
+        {1000, 0, 10000, 1, false, false, false, 1000, false},
+        {1000, 0, 10000, 1, false, false, false, 1001, true},
+        {1000, 500, 10000, 1, false, false, false, 1001, false},
+        {1000, 500, 10000, 1, false, false, false, 1501, true},
+        // On a later root move: six times that, unless the root is unsettled.
+        {1000, 0, 10000, 2, false, false, false, 1001, false},
+        {1000, 0, 10000, 2, false, false, false, 6000, false},
+        {1000, 0, 10000, 2, false, false, false, 6001, true},
+        {1000, 500, 10000, 2, false, false, false, 6001, false},
+        {1000, 0, 10000, 2, true, false, false, 6001, false},
+        {1000, 0, 10000, 2, false, true, false, 6001, false},
+        {1000, 0, 10000, 2, false, false, true, 6001, false},
+        // The hard limit holds whatever the root does.
+        {1000, 0, 10000, 2, true, true, true, 10000, false},
+        {1000, 0, 10000, 2, true, true, true, 10001, true},
+        {1000, 0, 800, 1, false, false, false, 801, true},
+        // A huge target and bonus do not overflow into an early stop.
+        {2000000000, 2000000000, 2147483647, 1, false, false, false, 2147483647, false},
+    };
+    for (const auto& c : cases) {
+        time_control.time_target = c.target;
+        time_control.time_bonus = c.bonus;
+        time_control.time_hard_limit = c.hard_limit;
+        search_state.root_move_ordinal = c.root_move_ordinal;
+        search_state.root_fail_high = c.fail_high;
+        search_state.score_dropped = c.score_dropped;
+        search_threads[0].ply1_re_search = c.ply1_re_search;
+        EXPECT_EQ(time_is_up(c.elapsed), c.up)
+            << "target " << c.target << " bonus " << c.bonus << " hard " << c.hard_limit << " ordinal "
+            << c.root_move_ordinal << " fail high " << c.fail_high << " dropped " << c.score_dropped
+            << " re-search " << c.ply1_re_search << " elapsed " << c.elapsed;
+    }
+}
+
+TEST_F(TimeDecisions, IterationStopsOnAForcedMoveAMateAnEasyMoveOrTheTimeUsed) {
+    const Move first = make_move_word(12, 28); // e2e4
+    const struct {
+        const char* why;
+        int iteration;
+        Value value, previous_score;
+        int root_moves;
+        bool first_is_obvious;
+        uint64_t first_nodes; // of 1000 searched
+        int switches, previous_switches, bonus_before;
+        int elapsed;
+        bool stop;
+        int bonus_after;
+    } cases[] = {
+        {"one legal move", 6, 0, 0, 1, false, 0, 0, 0, 0, 0, true, 0},
+        {"one legal move, too early", 5, 0, 0, 1, false, 0, 0, 0, 0, 0, false, 0},
+        {"mate twice", 6, mate_in(3), mate_in(5), 20, false, 0, 0, 0, 0, 0, true, 0},
+        {"mated twice", 6, mated_in(4), mated_in(6), 20, false, 0, 0, 0, 0, 0, true, 0},
+        {"mate once", 6, mate_in(3), 100, 20, false, 0, 0, 0, 0, 0, false, 0},
+        {"easy move", 8, 0, 0, 20, true, 851, 0, 0, 0, 63, true, 0},
+        {"easy move, too soon", 8, 0, 0, 20, true, 851, 0, 0, 0, 62, false, 0},
+        {"easy move, too little effort", 8, 0, 0, 20, true, 850, 0, 0, 0, 63, false, 0},
+        {"first move took all", 7, 0, 0, 20, false, 981, 0, 0, 0, 32, true, 0},
+        {"first move took all, too soon", 7, 0, 0, 20, false, 981, 0, 0, 0, 31, false, 0},
+        {"first move took nearly all", 7, 0, 0, 20, false, 980, 0, 0, 0, 32, false, 0},
+        {"time used", 7, 0, 0, 20, false, 0, 0, 0, 0, 626, true, 0},
+        {"time left", 7, 0, 0, 20, false, 0, 0, 0, 0, 625, false, 0},
+        // Best-move changes in this and the previous iteration buy extra time.
+        {"changes extend", 7, 0, 0, 20, false, 0, 1, 1, 0, 1145, false, 833},
+        {"changes extend, used", 7, 0, 0, 20, false, 0, 1, 1, 0, 1146, true, 833},
+        {"extra time cleared early", 5, 0, 0, 20, false, 0, 1, 1, 700, 626, true, 0},
+        {"extra time kept late", 51, 0, 0, 20, false, 0, 1, 1, 700, 1000, false, 700},
+    };
+    for (const auto& c : cases) {
+        SearchState& s = search_state;
+        s.iteration = c.iteration;
+        s.iteration_score[c.iteration - 1] = c.previous_score;
+        s.best_move_switches[c.iteration] = c.switches;
+        s.best_move_switches[c.iteration - 1] = c.previous_switches;
+        s.obvious_move = c.first_is_obvious ? first : MoveNone;
+        search_threads[0].nodes = 1000;
+        time_control.time_target = 1000;
+        time_control.time_bonus = c.bonus_before;
+        EXPECT_EQ(iteration_should_stop(c.value, c.root_moves, first, c.first_nodes, c.elapsed), c.stop) << c.why;
+        EXPECT_EQ(time_control.time_bonus, c.bonus_after) << c.why;
+    }
 }
 
 } // namespace
