@@ -436,6 +436,41 @@ TEST(GoCommand, BeingMatedIsReportedAsNegativeMate) {
     EXPECT_EQ(bestmove_words(lines)[1], "h8g8");
 }
 
+// Castling that mates: the search picks it, and "pv" and "bestmove" write it
+// as the king taking its rook with UCI_Chess960 true, as the king's two-square
+// step without.
+TEST(GoCommand, CastlingTheSearchPicksIsWrittenInTheChosenNotation) {
+    const struct {
+        bool chess960;
+        const char* fen;
+        const char* castle;
+    } cases[] = {
+        {true, "8/8/8/8/8/3PPk1P/3P3P/2N1K2R w K - 0 1", "e1h1"},
+        {false, "8/8/8/8/8/3PPk1P/3P3P/2N1K2R w K - 0 1", "e1g1"},
+        // The king starting on f1: only the king-takes-rook text names it.
+        {true, "8/8/8/8/8/3PPk1P/3P3P/2N2K1R w H - 0 1", "f1h1"},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        e.send(std::string("setoption name UCI_Chess960 value ") + (c.chess960 ? "true" : "false"));
+        e.position(c.fen);
+        e.send("go depth 4");
+        std::vector<std::string> lines = e.until_bestmove();
+        ASSERT_FALSE(lines.empty()) << c.fen;
+        int reports = 0;
+        for (const std::string& l : lines) {
+            std::vector<std::string> pv = words_after(l, "pv");
+            if (pv.empty())
+                continue;
+            reports++;
+            EXPECT_NE(l.find(" score mate 1 "), std::string::npos) << l;
+            EXPECT_EQ(pv, std::vector<std::string>{c.castle}) << l;
+        }
+        EXPECT_GT(reports, 0) << c.fen;
+        EXPECT_EQ(lines.back(), std::string("bestmove ") + c.castle) << c.fen;
+    }
+}
+
 // Small and odd clocks: "bestmove" always comes before the clock runs out.
 TEST(GoCommand, SmallClocksAreAnsweredInTime) {
     const struct {
