@@ -29,8 +29,9 @@ bool any_ply1_re_search() {
 void raise_abort() { search_state.abort_flag.store(true, std::memory_order_relaxed); }
 
 // One line read while searching: only "stop", "ponderhit" and "quit" act;
-// "isready" is answered at once, as the protocol requires; the rest is dropped.
-// The first word is compared whole, as the command loop compares it.
+// "isready" is answered at once, as the protocol requires; every other line
+// is kept for the command loop, which runs it after "bestmove". The first
+// word is compared whole, as the command loop compares it.
 void handle_search_input(const std::string& line) {
     const std::string word = first_word(line);
     if (word == "quit") {
@@ -44,6 +45,8 @@ void handle_search_input(const std::string& line) {
         on_ponderhit();
     else if (word == "isready")
         write_line("readyok");
+    else
+        hold_input_line(line);
 }
 
 } // namespace
@@ -188,5 +191,7 @@ WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends) {
             return WaitEnded;
         if (word == "isready")
             write_line("readyok");
+        else if (word != "ponderhit")
+            hold_input_line(line); // for the command loop, after "bestmove"
     }
 }

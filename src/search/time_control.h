@@ -71,5 +71,6 @@ bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_
 
 enum WaitResult : int { WaitEnded = 0, WaitQuit = 1 };
 // Blocks until "stop" (or "ponderhit" when ponderhit_ends) or "quit" arrives;
-// answers "isready" meanwhile. End of input counts as "quit".
+// answers "isready" meanwhile and keeps other lines for the command loop.
+// End of input counts as "quit".
 WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends);

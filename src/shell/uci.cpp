@@ -96,7 +96,7 @@ void command_loop() {
     set_from_fen(root_board, start_fen);
     std::string line;
     for (;;) {
-        if (!read_input_line(line))
+        if (!read_command_line(line))
             line = "quit";
         dispatch_command(line);
     }

@@ -1,6 +1,7 @@
 #include "support/input.h"
 
 #include <cerrno>
+#include <deque>
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@ struct InputReader {
     int fd = 0;
     std::string buffer; // bytes read but not yet handed out
     bool ended = false; // read() reported the end of input or an error
+    std::deque<std::string> held; // lines kept for the command loop, oldest first
 };
 
 InputReader reader;
@@ -77,8 +79,19 @@ bool input_ended() {
     return reader.ended && reader.buffer.empty();
 }
 
+void hold_input_line(const std::string& line) { reader.held.push_back(line); }
+
+bool read_command_line(std::string& line) {
+    if (reader.held.empty())
+        return read_input_line(line);
+    line = std::move(reader.held.front());
+    reader.held.pop_front();
+    return true;
+}
+
 void set_input_descriptor(int fd) {
     reader.fd = fd;
     reader.buffer.clear();
+    reader.held.clear();
     reader.ended = false;
 }

@@ -19,6 +19,14 @@ int input_waiting();
 // read_input_line would return false. Never blocks.
 bool input_ended();
 
+// Keeps a line that arrived during a search for the command loop, behind
+// the lines kept before it.
+void hold_input_line(const std::string& line);
+
+// The command loop's reader: the held lines in arrival order, then
+// read_input_line. False at the end of input once nothing is held.
+bool read_command_line(std::string& line);
+
 // Reads from another descriptor instead of standard input and forgets any
-// buffered text (used by tests).
+// buffered or held text (used by tests).
 void set_input_descriptor(int fd);

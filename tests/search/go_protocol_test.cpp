@@ -1,6 +1,7 @@
 // "go" and the search's protocol behaviour, driving the real engine binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -270,6 +271,67 @@ TEST(GoCommand, StopAndNextCommandsSentTogetherAreNotLost) {
     std::vector<std::string> second = e.until_bestmove(5000);
     ASSERT_FALSE(second.empty()) << "the lines after stop reach the command loop";
     EXPECT_EQ(second.back(), "bestmove (none)");
+}
+
+bool has_multi_pv_line(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("info multipv", 0) == 0; });
+}
+
+// Lines that arrive while a search runs (other than stop, ponderhit, quit and
+// isready) are run in arrival order once the search has answered.
+TEST(GoCommand, LinesSentDuringASearchRunAfterItsBestmove) {
+    Board middle = board_from(MiddleGameFen);
+    {
+        // Two "go" in a row, in one write: two answers.
+        Engine e;
+        e.position(MiddleGameFen);
+        e.send("go depth 4\ngo depth 3");
+        expect_legal_answer(middle, e.until_bestmove(10000));
+        expect_legal_answer(middle, e.until_bestmove(10000));
+    }
+    {
+        // "setoption" during "go infinite" changes the next search only.
+        Engine e;
+        e.position(MiddleGameFen);
+        e.send("go infinite");
+        EXPECT_TRUE(e.still_searching(200));
+        e.send("setoption name MultiPV value 2");
+        EXPECT_TRUE(e.still_searching(200)) << "the line waits for the search";
+        e.send("stop");
+        std::vector<std::string> first = e.until_bestmove(5000);
+        expect_legal_answer(middle, first);
+        EXPECT_FALSE(has_multi_pv_line(first));
+        e.send("go depth 3");
+        EXPECT_TRUE(has_multi_pv_line(e.until_bestmove(10000)));
+    }
+    {
+        // "position" and "go" during a search, then "stop": the old answer
+        // first, then the answer for the new position; the same while an
+        // infinite search that has ended waits for "stop".
+        for (const char* searched : {MiddleGameFen, MatedFen}) {
+            Engine e;
+            e.position(searched);
+            e.send("go infinite");
+            EXPECT_TRUE(e.still_searching(300));
+            e.send("position fen " + std::string(searched == MatedFen ? MiddleGameFen : MatedFen));
+            e.send("go depth 3");
+            e.send("isready");
+            EXPECT_TRUE(e.read_until_prefix("readyok", 2000)) << "isready is still answered at once";
+            EXPECT_TRUE(e.still_searching(200));
+            e.send("stop");
+            std::vector<std::string> first = e.until_bestmove(5000);
+            std::vector<std::string> second = e.until_bestmove(10000);
+            ASSERT_FALSE(first.empty());
+            ASSERT_FALSE(second.empty());
+            if (searched == MatedFen) {
+                EXPECT_EQ(first.back(), "bestmove (none)");
+                expect_legal_answer(middle, second);
+            } else {
+                expect_legal_answer(middle, first);
+                EXPECT_EQ(second.back(), "bestmove (none)");
+            }
+        }
+    }
 }
 
 TEST(GoCommand, MultiPvReportsTheBestLinesRanked) {
