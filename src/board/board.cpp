@@ -7,6 +7,7 @@
 #include "board/psq_tables.h"
 #include "support/output.h"
 #include "support/random.h"
+#include "support/text.h"
 
 HashKey square_keys[2][8][64];
 HashKey en_passant_keys[64];
@@ -313,14 +314,25 @@ bool set_from_fen(Board& target, const std::string& text) {
     // command's text always has a blank after every field.
     while (fen.at(i) == ' ')
         i++;
+    bool double_step_named = false;
     if (i + 2 < text.size()) {
         const char f = fen.at(i), r = fen.at(i + 1);
         if (f >= 'a' && f <= 'h' && (r == '3' || r == '6')) {
+            double_step_named = true;
             const Square ep = make_square(f - 'a', r - '1');
             if (en_passant_square_possible(b, ep))
                 b.en_passant_square = ep;
         }
     }
+
+    // Halfmove clock, so that the fifty-move rule counts from where the game
+    // is: at most 100 (the rule has drawn the game by then), and 0 when the
+    // last move was a double pawn step. The positions behind it are unknown,
+    // so the history stays empty.
+    while (fen.at(i) != ' ' && fen.at(i) != '\0')
+        i++;
+    const int clock = i < text.size() ? parse_int(text.substr(i)) : 0;
+    b.halfmove_clock = double_step_named ? 0 : std::clamp(clock, 0, 100);
 
     rebuild_castling_mask(b);
     compute_from_scratch(b);

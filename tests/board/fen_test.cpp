@@ -74,6 +74,25 @@ TEST_F(BoardTest, EnPassantSquareFromFen) {
     EXPECT_EQ(board_from("4k3/8/8/8/4P3/8/8/4K3 w - e3").en_passant_square, NoSquare);
 }
 
+TEST_F(BoardTest, HalfmoveClockIsReadWithinWhatThePositionAllows) {
+    const std::pair<const char*, int> cases[] = {
+        {"8/8/8/4k3/8/8/8/KQ6 w - - 37 60", 37},
+        {"8/8/8/4k3/8/8/8/KQ6 w - - 100 60", 100},
+        {"8/8/8/4k3/8/8/8/KQ6 w - - 150 90", 100},  // the rule has drawn the game by 100
+        {"8/8/8/4k3/8/8/8/KQ6 w - - -5 60", 0},
+        {"8/8/8/4k3/8/8/8/KQ6 w - - x 60", 0},
+        {"8/8/8/4k3/8/8/8/KQ6 w - -", 0},           // no clock field
+        {"8/8/8/4k3/8/8/8/KQ6 w - - moves ", 0},    // as the position command hands it on
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 12 1", 0}, // a double step was the last move
+        {"4k3/8/8/8/8/8/8/4K3 b - e3 9 1", 0},      // also when no capture could follow it
+    };
+    for (const auto& [fen, clock] : cases) {
+        const Board b = board_from(fen);
+        EXPECT_EQ(b.halfmove_clock, clock) << fen;
+        EXPECT_EQ(b.history_count, 0) << fen;
+    }
+}
+
 TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
     struct Case {
         std::string fen;

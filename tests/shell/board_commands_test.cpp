@@ -61,6 +61,30 @@ TEST(BoardCommands, PositionCommandForms) {
     EXPECT_EQ(engine.fen(), "r1k1r3/8/8/8/8/8/8/R1K1R3 w - -");
 }
 
+// The last "score" of a search to depth 4 of the FEN.
+std::string search_score(Engine& engine, const std::string& fen) {
+    engine.send("position fen " + fen);
+    engine.send("go depth 4");
+    std::string score = "<none>";
+    std::vector<std::string> lines;
+    engine.read_until_prefix("bestmove", 20000, &lines);
+    for (const std::string& l : lines) {
+        size_t at = l.find(" score ");
+        if (at != std::string::npos)
+            score = l.substr(at + 7, l.find(' ', l.find(' ', at + 7) + 1) - at - 7);
+    }
+    return score;
+}
+
+TEST(BoardCommands, TheFenHalfmoveClockCountsTowardTheFiftyMoveRule) {
+    // Queen against king, no mate in one and nothing to capture: one
+    // reversible ply before the rule draws, every move draws.
+    Engine engine;
+    EXPECT_EQ(search_score(engine, "8/8/8/4k3/8/8/8/KQ6 w - - 99 80"), "cp 0");
+    EXPECT_EQ(search_score(engine, "8/8/8/4k3/8/8/8/KQ6 w - - 250 80"), "cp 0");
+    EXPECT_NE(search_score(engine, "8/8/8/4k3/8/8/8/KQ6 w - - 20 80"), "cp 0");
+}
+
 TEST(BoardCommands, RejectedFenIsReportedAndTheBoardKept) {
     Engine engine;
     engine.send("position startpos moves d2d4");
