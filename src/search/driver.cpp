@@ -8,6 +8,7 @@
 #include "eval/caches.h"
 #include "eval/weights.h"
 #include "search/history.h"
+#include "search/move_loop.h"
 #include "search/search.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
@@ -59,13 +60,6 @@ void set_root_line(PlyState* plies, Move move) {
     copy_pv_up(plies, 0);
 }
 
-void copy_line(Move* to, const Move* from) {
-    int i = 0;
-    for (; i < PvCapacity - 1 && from[i] != MoveNone; i++)
-        to[i] = from[i];
-    to[i] = MoveNone;
-}
-
 // One iteration over all root moves at the given depth in plies.
 Value search_root(SearchThread& thread, int iteration) {
     Board& board = thread.board;
@@ -75,24 +69,23 @@ Value search_root(SearchThread& thread, int iteration) {
     Bitboard dc = discovery_candidates(board, board.side_to_move);
     if (root_list.count == 0 || search_aborted())
         return best;
+    // Extensions as at a PV node, without the single-reply and mate-threat terms.
+    MoveLoop loop{board, plies, thread, 0, OnePly * iteration, NodePv, dc, false};
     for (int i = 0; i < root_list.count; i++) {
         s.root_fail_high.store(false, std::memory_order_relaxed);
         s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
         uint64_t before = total_nodes();
         Move move = root_list.moves[i].move;
-        plies[0].current_move = move;
         if (elapsed_ms() >= CurrmoveDelay)
             write_line("info currmove " + move_text(move) + " currmovenumber " + std::to_string(i + 1));
-        // Extensions as at a PV node, without the single-reply and mate-threat terms.
-        MoveFacts facts = move_facts(board, move, dc, false);
-        Depth new_depth = OnePly * iteration - OnePly + move_extension(board, move, facts, NodePv, false);
+        Depth new_depth = prepare_move(loop, move, false).new_depth;
 
         BoardUndo undo;
         make_move(board, move, undo, dc);
         Value value;
         if (i < s.multi_pv) {
             value = -pv_search(board, plies, -ValueInfinite, ValueInfinite, new_depth, 1, thread);
-            bool dropped = value <= s.iteration_score[iteration - 1] - 40;
+            bool dropped = value <= s.iteration_score[iteration - 1] - ScoreDropMargin;
             s.score_dropped.store(dropped, std::memory_order_relaxed);
             if (dropped)
                 s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
@@ -115,7 +108,7 @@ Value search_root(SearchThread& thread, int iteration) {
         if (value > best || i < s.multi_pv) {
             r.score = value;
             set_root_line(plies, move);
-            copy_line(r.pv, plies[0].pv);
+            copy_line(r.pv, plies[0].pv, PvCapacity);
             if (s.multi_pv == 1) {
                 if (i > 0)
                     s.best_move_switches[iteration]++;
@@ -128,7 +121,7 @@ Value search_root(SearchThread& thread, int iteration) {
                 rank_by_score(root_list, i);
                 write_multi_pv_lines(i, iteration);
                 best = root_list.moves[std::min(s.multi_pv - 1, i)].score;
-                copy_line(plies[0].pv, root_list.moves[0].pv);
+                copy_line(plies[0].pv, root_list.moves[0].pv, PvCapacity);
             }
         } else
             r.score = RootScoreUnknown;
@@ -209,7 +202,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     //    still answers with the best-ranked legal move, never "(none)".
     rank_root_list(root_list);
     if (plies[0].pv[0] == MoveNone && root_list.count > 0)
-        copy_line(plies[0].pv, root_list.moves[0].pv);
+        copy_line(plies[0].pv, root_list.moves[0].pv, PvCapacity);
 
     // 6. A ponder search that ended by itself waits for "ponderhit" or
     //    "stop"; so does an "infinite" search, for "stop".
@@ -327,7 +320,8 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     SearchOutcome outcome = iterate(board, limits);
     // 10. The log is closed after every search, so each one appends its own record.
     log_close();
-    // 12. The workers block again until the next search.
+    // 11. The workers block again until the next search. After "quit" the
+    //     caller ends the process (SearchQuit).
     search_idle = true;
     return outcome;
 }

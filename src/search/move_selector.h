@@ -29,6 +29,9 @@ void init_stage_table();
 
 class MoveSelector {
 public:
+    // In check the node gets evasions; otherwise depth picks the stages:
+    // above 0 the main search's, 0 the first quiescence ply (captures, then
+    // quiet checks), below 0 captures only.
     MoveSelector(const Board& board, bool pv_node, Move hash_move, Move mate_killer, Move killer1, Move killer2,
                  Depth depth);
     MoveSelector(const MoveSelector&) = delete;
@@ -64,7 +67,6 @@ private:
     Bitboard pinned;
     bool in_check_;
     bool pv_node;
-    Depth depth;
     int stage_index; // position in stage_table; one before the first stage until started
     bool started = false;
     int count = 0;

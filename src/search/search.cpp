@@ -4,6 +4,7 @@
 
 #include "board/bitboard.h"
 #include "search/history.h"
+#include "search/move_loop.h"
 #include "search/move_selector.h"
 #include "search/search_log.h"
 #include "search/split.h"
@@ -19,9 +20,7 @@ constexpr Depth NullVerificationDepth = 12;
 constexpr Depth NullVerificationReduction = 10;
 constexpr Depth IidDepth = 10;
 constexpr Depth IidReduction = 4;
-constexpr Depth LmrMinDepth = 4;
 constexpr Depth FutilityMaxDepth = 12;
-constexpr Value ScoreDropMargin = 40;
 
 Piece piece_on(const Board& b, Square s) { return b.placement[s]; }
 
@@ -54,8 +53,6 @@ void record_cutoff(const Board& b, PlyState& ply_state, Move best, const Move* s
     remember_killer(ply_state, best);
 }
 
-bool is_killer(const PlyState& p, Move m) { return m == p.killer1 || m == p.killer2; }
-
 bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
 
 // The split test after each move: another thread may help, the node is deep
@@ -67,27 +64,6 @@ bool may_split(const SearchThread& thread, Value best, Value beta, Depth depth) 
 }
 
 } // namespace
-
-bool reducible_move(const PlyState& p, Move m, const MoveFacts& f) {
-    return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
-}
-
-Value pv_re_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth new_depth, int ply,
-                   SearchThread& thread) {
-    bool flag = ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
-    if (flag)
-        thread.ply1_re_search.store(true, std::memory_order_relaxed);
-    Value value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
-    if (flag)
-        thread.ply1_re_search.store(false, std::memory_order_relaxed);
-    return value;
-}
-
-void note_score_drop(int ply, Value value) {
-    int n = current_iteration();
-    if (ply == 1 && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
-        search_state.score_dropped.store(true, std::memory_order_relaxed);
-}
 
 Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval, thread.index); }
 
@@ -107,7 +83,6 @@ void enter_node(PlyState* plies, int ply, SearchThread& thread) {
     p.pv[ply] = MoveNone;
     p.pv[ply + 1] = MoveNone;
     p.current_move = MoveNone;
-    p.capture_value = 0;
     p.threat_move = MoveNone;
     p.reduction = 0;
     PlyState& grandchild = plies[ply + 2];
@@ -119,58 +94,8 @@ void enter_node(PlyState* plies, int ply, SearchThread& thread) {
 }
 
 void copy_pv_up(PlyState* plies, int ply) {
-    Move* to = plies[ply].pv;
-    const Move* from = plies[ply + 1].pv;
-    to[ply] = plies[ply].current_move;
-    int i = ply + 1;
-    for (; i < PvCapacity - 1 && from[i] != MoveNone; i++)
-        to[i] = from[i];
-    to[i] = MoveNone;
-}
-
-Value capture_value(const Board& b, Move m) {
-    if (is_en_passant(m))
-        return material_mg[Pawn];
-    if (is_castle(m))
-        return 0;
-    return piece_value(b, destination(m));
-}
-
-MoveFacts move_facts(const Board& b, Move m, Bitboard dc, bool single_reply) {
-    MoveFacts f;
-    Color us = b.side_to_move;
-    Square from = origin(m), to = destination(m);
-    f.check = gives_check(b, m, dc);
-    f.single_reply = single_reply;
-    f.capture = is_capture(b, m);
-    f.passed_push = b.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(b, us ^ 1, Pawn));
-    return f;
-}
-
-int move_extension(const Board& b, Move m, const MoveFacts& f, int kind, bool mate_threat) {
-    const SearchParams& p = search_params;
-    Color us = b.side_to_move;
-    Square to = destination(m);
-    int ext = f.check ? p.check_extension[kind] : 0;
-    if (f.single_reply)
-        ext += p.single_reply_extension[kind];
-    if (b.placement[origin(m)] == make_piece(us, Pawn)) {
-        if (relative_rank(us, to) == 6)
-            ext += p.pawn_push_7th_extension[kind];
-        if (f.passed_push)
-            ext += p.passed_pawn_extension[kind];
-    }
-    if (mate_threat)
-        ext += p.mate_threat_extension[kind];
-    // Taking the last rook or queen on the board leaves a pawn endgame. A
-    // castling move "takes" its own rook in the move encoding and is no such capture.
-    Value victim = is_castle(m) ? 0 : piece_value(b, to);
-    if (victim >= material_mg[Rook] && victim == b.non_pawn_sum[White] + b.non_pawn_sum[Black] && !promotion(m))
-        ext += p.pawn_endgame_extension[kind];
-    if (kind == NodePv && f.capture && type_of(b.placement[to]) != Pawn &&
-        exchange_value(b, origin(m), to) >= 0)
-        ext += 1;
-    return std::min(ext, 2);
+    plies[ply].pv[ply] = plies[ply].current_move;
+    copy_line(plies[ply].pv + ply + 1, plies[ply + 1].pv + ply + 1, PvCapacity - ply - 1);
 }
 
 bool threat_connected(const Board& b, Move first, Move second) {
@@ -265,40 +190,16 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     // 8-9. Search the moves: the first with the full window, the others with a
     // null window first (reduced when late and quiet), re-searched when they
     // turn out better than alpha.
+    MoveLoop loop{board, plies, thread, ply, depth, NodePv, dc, mate_threat};
     Value best = -ValueInfinite;
     Value old_alpha = alpha;
     Move searched[MaxMoves];
     int move_count = 0;
     Move move;
     while (alpha < beta && (move = selector.next_move()) != MoveNone && !must_stop_thread(thread)) {
-        MoveFacts facts = move_facts(board, move, dc, check_here && selector.move_count() == 1);
-        here.current_move = move;
+        MoveStep step = prepare_move(loop, move, check_here && selector.move_count() == 1);
         searched[move_count++] = move;
-        here.capture_value = capture_value(board, move);
-        int ext = move_extension(board, move, facts, NodePv, mate_threat);
-        Depth new_depth = depth - OnePly + ext;
-
-        BoardUndo undo;
-        make_move(board, move, undo, dc);
-        Value value;
-        if (move_count == 1)
-            value = -pv_search(board, plies, -beta, -alpha, new_depth, ply + 1, thread);
-        else {
-            if (depth >= LmrMinDepth && ext == 0 && move_count >= search_params.full_depth_moves[NodePv] &&
-                reducible_move(here, move, facts)) {
-                here.reduction = LateMoveReduction;
-                value = -scout_search(board, plies, -alpha, new_depth - LateMoveReduction, ply + 1, true, thread);
-            } else
-                value = alpha + 1;
-            if (value > alpha) {
-                here.reduction = 0;
-                value = -scout_search(board, plies, -alpha, new_depth, ply + 1, true, thread);
-                if (value > alpha && value < beta)
-                    value = pv_re_search(board, plies, alpha, beta, new_depth, ply, thread);
-            }
-        }
-        unmake_move(board, move, undo);
-
+        Value value = search_move(loop, step, move_count, alpha, beta);
         if (value > best) {
             best = value;
             if (value > alpha) {
@@ -309,8 +210,8 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
             }
             note_score_drop(ply, value);
         }
-        // 9.8. Share the remaining moves with idle threads; a successful
-        // split has searched them all.
+        // Share the remaining moves with idle threads; a successful split
+        // has searched them all.
         if (may_split(thread, best, beta, depth) &&
             split(board, plies, ply, &alpha, &beta, &best, depth, move_count, selector, dc, thread.index, true))
             break;
@@ -402,19 +303,16 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
     bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !check_here;
     Value futility_value = ValueNone;
     Bitboard dc = discovery_candidates(board, us);
+    MoveLoop loop{board, plies, thread, ply, depth, NodeNonPv, dc, mate_threat};
     Value best = -ValueInfinite;
     Move searched[MaxMoves];
     int move_count = 0;
     Move move;
     while (best < beta && (move = selector.next_move()) != MoveNone && !must_stop_thread(thread)) {
-        MoveFacts facts = move_facts(board, move, dc, check_here && selector.move_count() == 1);
-        here.current_move = move;
+        MoveStep step = prepare_move(loop, move, check_here && selector.move_count() == 1);
         searched[move_count++] = move;
-        here.capture_value = capture_value(board, move);
-        int ext = move_extension(board, move, facts, NodeNonPv, mate_threat);
-        Depth new_depth = depth - OnePly + ext;
 
-        if (futility_allowed && ext == 0 && !facts.capture && !facts.passed_push && !promotion(move)) {
+        if (futility_allowed && pruning_candidate(step)) {
             if (move_count >= depth + 2 && prunable_quiet_move(board, move, here.threat_move, depth))
                 continue;
             if (depth < FutilityMaxDepth && rough < beta) {
@@ -429,21 +327,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             }
         }
 
-        BoardUndo undo;
-        make_move(board, move, undo, dc);
-        Value value;
-        if (depth >= LmrMinDepth && ext == 0 && move_count >= search_params.full_depth_moves[NodeNonPv] &&
-            reducible_move(here, move, facts)) {
-            here.reduction = LateMoveReduction;
-            value = -scout_search(board, plies, 1 - beta, new_depth - LateMoveReduction, ply + 1, true, thread);
-        } else
-            value = beta;
-        if (value >= beta) {
-            here.reduction = 0;
-            value = -scout_search(board, plies, 1 - beta, new_depth, ply + 1, true, thread);
-        }
-        unmake_move(board, move, undo);
-
+        Value value = search_move(loop, step, move_count, beta - 1, beta);
         if (value > best) {
             best = value;
             if (value >= beta)
@@ -451,7 +335,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             if (value == mate_in(ply + 1))
                 here.mate_killer = move;
         }
-        // 9.5. Split as in the PV search, with beta as both bounds.
+        // Split as in the PV search, with beta as both bounds.
         if (may_split(thread, best, beta, depth) &&
             split(board, plies, ply, &beta, &beta, &best, depth, move_count, selector, dc, thread.index, false))
             break;

@@ -10,6 +10,9 @@
 #include "search/search_types.h"
 
 constexpr int MaxIterations = 100;
+// A root move whose score falls this far below the previous iteration's
+// score counts as a score drop, which earns the search more time.
+constexpr Value ScoreDropMargin = 40;
 constexpr int IterationSlots = MaxIterations + 2;
 
 // Flags read by every search thread are atomics with relaxed access: a late
@@ -21,7 +24,7 @@ struct SearchState {
     std::atomic<bool> finish_on_ponderhit{false}; // the iteration loop wanted to stop while pondering
     std::atomic<bool> unbounded_search{false};    // no clock-based limits (infinite, movetime, depth, nodes)
     std::atomic<bool> root_fail_high{false};      // the current root move failed high on its null window
-    std::atomic<bool> score_dropped{false};       // the best root move's score fell by 40 or more
+    std::atomic<bool> score_dropped{false};       // the best root move's score fell by ScoreDropMargin or more
     std::atomic<int> iteration{0};                // current iteration; the first searched is 2
     std::atomic<int> root_move_ordinal{0};        // 1-based index of the root move being searched
     Value iteration_score[IterationSlots];        // root score per finished iteration

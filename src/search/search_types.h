@@ -19,13 +19,21 @@ constexpr int PvCapacity = 102;
 struct PlyState {
     Move pv[PvCapacity];  // best line found at this ply, from index ply on
     Move current_move;    // the move being searched here, MoveNull during a null move
-    Value capture_value;  // material_mg of the piece current_move takes, e.g. 204 for en passant
     Move mate_killer;     // a move that mated in one from here
     Move killer1;         // the most recent quiet move that caused a cut-off here
     Move killer2;         // the one before it
     Move threat_move;     // the opponent's refutation of a null move here, or MoveNone
     Depth reduction;      // 0, or 2 while current_move is searched reduced
 };
+
+// Copies a line ended by MoveNone into `to`, which has room for `room` moves
+// with the end mark; a longer line is cut short.
+inline void copy_line(Move* to, const Move* from, int room) {
+    int i = 0;
+    for (; i < room - 1 && from[i] != MoveNone; i++)
+        to[i] = from[i];
+    to[i] = MoveNone;
+}
 
 // Index into the per-node-kind parameter pairs.
 enum NodeKind : int { NodePv = 0, NodeNonPv = 1 };

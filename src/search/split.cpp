@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "search/move_loop.h"
 #include "search/move_selector.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -49,12 +50,7 @@ Move fetch_move(SplitNode& node, int& number) {
 void publish_line(SplitNode& node, PlyState* plies) {
     int ply = node.ply;
     copy_pv_up(plies, ply);
-    const Move* from = plies[ply].pv;
-    Move* to = node.parent_plies[ply].pv;
-    int i = ply;
-    for (; i < PvCapacity - 1 && from[i] != MoveNone; i++)
-        to[i] = from[i];
-    to[i] = MoveNone;
+    copy_line(node.parent_plies[ply].pv + ply, plies[ply].pv + ply, PvCapacity - ply);
 }
 
 // Under the node's lock, after a cut-off: everyone else at the node stops.
@@ -175,6 +171,7 @@ void shared_scout_search(SplitNode& node, int t) {
     const Depth depth = node.depth;
     const Value beta = node.beta;
     PlyState& here = plies[ply];
+    MoveLoop loop{board, plies, thread, ply, depth, NodeNonPv, node.discoverers, false};
     // 1. Only history pruning here: a shared node has no static evaluation at hand.
     bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !in_check(board);
     Move move;
@@ -182,27 +179,11 @@ void shared_scout_search(SplitNode& node, int t) {
     // 2. Moves until a cut-off, a stop or the end of the node's moves.
     while (node.best.load(std::memory_order_relaxed) < beta && !halted(thread) &&
            (move = fetch_move(node, number)) != MoveNone) {
-        MoveFacts facts = move_facts(board, move, node.discoverers, false);
-        here.current_move = move;
-        here.capture_value = capture_value(board, move);
-        int ext = move_extension(board, move, facts, NodeNonPv, false);
-        Depth new_depth = depth - OnePly + ext;
-        if (futility_allowed && ext == 0 && !facts.capture && !facts.passed_push && !promotion(move) &&
-            number >= depth + 2 && prunable_quiet_move(board, move, here.threat_move, depth))
+        MoveStep step = prepare_move(loop, move, false);
+        if (futility_allowed && pruning_candidate(step) && number >= depth + 2 &&
+            prunable_quiet_move(board, move, here.threat_move, depth))
             continue;
-
-        BoardUndo undo;
-        make_move(board, move, undo, node.discoverers);
-        Value value = beta;
-        if (ext == 0 && number >= search_params.full_depth_moves[NodeNonPv] && reducible_move(here, move, facts)) {
-            here.reduction = LateMoveReduction;
-            value = -scout_search(board, plies, 1 - beta, new_depth - LateMoveReduction, ply + 1, true, thread);
-        }
-        if (value >= beta) {
-            here.reduction = 0;
-            value = -scout_search(board, plies, 1 - beta, new_depth, ply + 1, true, thread);
-        }
-        unmake_move(board, move, undo);
+        Value value = search_move(loop, step, number, beta - 1, beta);
         if (halted(thread))
             break;
 
@@ -225,35 +206,16 @@ void shared_pv_search(SplitNode& node, int t) {
     Board board = node.board;
     PlyState* plies = node.plies[t];
     const int ply = node.ply;
-    const Depth depth = node.depth;
     const Value beta = node.beta;
     PlyState& here = plies[ply];
+    MoveLoop loop{board, plies, thread, ply, node.depth, NodePv, node.discoverers, false};
     Move move;
     int number = 0;
     while (node.alpha.load(std::memory_order_relaxed) < beta && !halted(thread) &&
            (move = fetch_move(node, number)) != MoveNone) {
-        MoveFacts facts = move_facts(board, move, node.discoverers, false);
-        here.current_move = move;
-        here.capture_value = capture_value(board, move);
-        int ext = move_extension(board, move, facts, NodePv, false);
-        Depth new_depth = depth - OnePly + ext;
+        MoveStep step = prepare_move(loop, move, false);
         // The window as it stands now: other threads may have raised alpha.
-        Value alpha = node.alpha.load(std::memory_order_relaxed);
-
-        BoardUndo undo;
-        make_move(board, move, undo, node.discoverers);
-        Value value = alpha + 1;
-        if (ext == 0 && number >= search_params.full_depth_moves[NodePv] && reducible_move(here, move, facts)) {
-            here.reduction = LateMoveReduction;
-            value = -scout_search(board, plies, -alpha, new_depth - LateMoveReduction, ply + 1, true, thread);
-        }
-        if (value > alpha) {
-            here.reduction = 0;
-            value = -scout_search(board, plies, -alpha, new_depth, ply + 1, true, thread);
-            if (value > alpha && value < beta)
-                value = pv_re_search(board, plies, alpha, beta, new_depth, ply, thread);
-        }
-        unmake_move(board, move, undo);
+        Value value = search_move(loop, step, number, node.alpha.load(std::memory_order_relaxed), beta);
         if (halted(thread))
             break;
 

@@ -1,6 +1,7 @@
 // The extension and pruning building blocks of the search, on small positions.
 #include <gtest/gtest.h>
 
+#include "search/move_loop.h"
 #include "search/search.h"
 #include "search_fixture.h"
 
