@@ -5,7 +5,8 @@
 #include "board/board.h"
 #include "eval/evaluate.h"
 
-inline Bitboard pieces(const Board& board, Color c, PieceType t) { return board.color_sets[c] & board.kind_sets[t]; }
+// The sign of a colour's contribution to a White-minus-Black score.
+inline constexpr int Sign[2] = {1, -1};
 
 // Shelter, and the danger to c's king from the enemy's attack sets.
 void evaluate_king_safety(const Board& board, EvalContext& context, Color c);

@@ -44,7 +44,6 @@ constexpr int BishopOutpost[64] = {
     0, 0,  0,  0,  0,  0,  0,  0,
 };
 
-constexpr int Sign[2] = {1, -1};
 constexpr int RingWeight[7] = {0, 0, 2, 2, 3, 5, 0};
 
 // Squares of a1's colour (square_color 0).
@@ -284,7 +283,7 @@ Value evaluate(const Board& board, EvalContext& context, int thread) {
     const MaterialEntry& material = caches.material.probe(board);
     context.material_entry = &material;
     context.mg += material.imbalance_mg;
-    context.eg += material.imbalance_eg;
+    context.eg += material.imbalance_mg; // the correction is the same in both phases
     int factor[2];
     for (Color c = White; c <= Black; c++) {
         factor[c] = material.scale_factor[c];

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int Sign[2] = {1, -1};
-
 // Danger units by the king's relative square: a king that has left its
 // corner is exposed.
 constexpr int KingDangerBySquare[64] = {

@@ -200,5 +200,5 @@ void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey si
         if (count[c][Rook] > 0)
             imbalance -= sign * (32 * count[c][Rook] + 16 * count[c][Queen] - 32);
     }
-    entry.imbalance_mg = entry.imbalance_eg = int16_t(imbalance);
+    entry.imbalance_mg = int16_t(imbalance);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int Sign[2] = {1, -1};
-
 // King distance from s to the square on file f and board rank r, which may
 // lie one rank beyond the board.
 inline int distance_to(Square s, File f, Rank r) { return coordinate_distance(file_of(s), rank_of(s), f, r); }

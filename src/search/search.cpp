@@ -68,8 +68,7 @@ bool may_split(const SearchThread& thread, Value best, Value beta, Depth depth) 
 Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval, thread.index); }
 
 Value rough_eval(const Board& b) {
-    int npm = b.non_pawn_sum[White] + b.non_pawn_sum[Black];
-    int phase = npm <= 4815 ? 0 : npm >= 13007 ? 128 : ((npm - 4815) * 128) / 8192;
+    int phase = game_phase(b);
     int rough = (b.psq_sum_mg * phase + b.psq_sum_eg * (128 - phase)) / 128;
     rough &= ~3;
     return b.side_to_move == White ? rough : -rough;

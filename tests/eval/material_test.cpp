@@ -21,7 +21,6 @@ protected:
 TEST_F(MaterialTest, StartPosition) {
     MaterialEntry e = entry_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(e.imbalance_mg, 0);
-    EXPECT_EQ(e.imbalance_eg, 0);
     EXPECT_EQ(e.scale_factor[White], 64);
     EXPECT_EQ(e.scale_factor[Black], 64);
     EXPECT_EQ(e.space_weight, 64);
@@ -47,7 +46,6 @@ TEST_F(MaterialTest, ImbalanceTerms) {
         SCOPED_TRACE(c.fen);
         MaterialEntry e = entry_of(c.fen);
         EXPECT_EQ(e.imbalance_mg, c.imbalance);
-        EXPECT_EQ(e.imbalance_eg, c.imbalance);
     }
 }
 
