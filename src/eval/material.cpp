@@ -1,11 +1,8 @@
 #include "eval/material.h"
 
-#include <cstdlib>
 #include <iterator>
-#include <string>
 
 #include "board/board.h"
-#include "support/output.h"
 
 namespace {
 
@@ -85,28 +82,6 @@ void init_endgame_signatures() {
     for (EndgameMaterial& m : scaled_endgames)
         for (Color c = White; c <= Black; c++)
             m.signature[c] = signature_of(c, m.strong, m.weak);
-}
-
-MaterialTable::MaterialTable() {
-    constexpr size_t bytes = MaterialTableSlots * sizeof(MaterialEntry);
-    slots = static_cast<MaterialEntry*>(std::calloc(MaterialTableSlots, sizeof(MaterialEntry)));
-    if (!slots) {
-        write_error("Failed to allocate " + std::to_string(bytes) + " bytes for material hash table.");
-        std::exit(1);
-    }
-    // Bare kings have signature 0, the key of a zeroed slot 0; a key whose
-    // low bits point elsewhere makes their first probe compute the entry.
-    slots[0].key = 1;
-}
-
-MaterialTable::~MaterialTable() { std::free(slots); }
-
-MaterialEntry& MaterialTable::probe(const Board& board) {
-    HashKey signature = board.material_signature;
-    MaterialEntry& entry = slots[uint32_t(signature) & (MaterialTableSlots - 1)];
-    if (entry.key != signature)
-        compute_material_entry(board, entry, signature);
-    return entry;
 }
 
 void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey signature) {

@@ -7,6 +7,7 @@
 
 #include "board/types.h"
 #include "eval/endgame.h"
+#include "eval/signature_cache.h"
 
 struct MaterialEntry {
     HashKey key;                 // the material_signature this entry was computed for
@@ -17,23 +18,11 @@ struct MaterialEntry {
     const ScalingFunction* scaling_function[2];           // asked first for that colour's factor
 };
 
-constexpr int MaterialTableSlots = 1024;
-
-class MaterialTable {
-public:
-    // Ends the process with a message when the slots cannot be allocated.
-    MaterialTable();
-    ~MaterialTable();
-    MaterialTable(const MaterialTable&) = delete;
-    MaterialTable& operator=(const MaterialTable&) = delete;
-
-    // The entry for the board's material signature, computed on a miss.
-    MaterialEntry& probe(const Board& board);
-
-private:
-    MaterialEntry* slots;
-};
-
 // The signatures of the recognised endgames; needs the signature keys.
 void init_endgame_signatures();
 void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey signature);
+
+constexpr int MaterialTableSlots = 1024;
+inline constexpr char MaterialTableName[] = "material";
+using MaterialTable = SignatureCache<MaterialEntry, MaterialTableSlots, &Board::material_signature,
+                                     compute_material_entry, MaterialTableName>;

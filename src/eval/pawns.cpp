@@ -1,11 +1,7 @@
 #include "eval/pawns.h"
 
-#include <cstdlib>
-#include <string>
-
 #include "board/bitboard.h"
 #include "board/board.h"
-#include "support/output.h"
 
 namespace {
 
@@ -55,29 +51,6 @@ inline Bitboard behind_ranks(Color c, Rank r) { return ahead_ranks[c ^ 1][r]; }
 inline void add_wing(int8_t& total, int x) { total = int8_t(uint8_t(uint8_t(total) + uint8_t(x))); }
 
 } // namespace
-
-PawnTable::PawnTable() {
-    constexpr size_t bytes = PawnTableSlots * sizeof(PawnEntry);
-    slots = static_cast<PawnEntry*>(std::calloc(PawnTableSlots, sizeof(PawnEntry)));
-    if (!slots) {
-        write_error("Failed to allocate " + std::to_string(bytes) + " bytes for pawn hash table.");
-        std::exit(1);
-    }
-    // A board without pawns has signature 0, which is also the key of a
-    // zeroed slot 0; a key whose low bits point elsewhere makes the first
-    // such probe compute its entry.
-    slots[0].key = 1;
-}
-
-PawnTable::~PawnTable() { std::free(slots); }
-
-PawnEntry& PawnTable::probe(const Board& board) {
-    HashKey signature = board.pawn_signature;
-    PawnEntry& entry = slots[uint32_t(signature) & (PawnTableSlots - 1)];
-    if (entry.key != signature)
-        compute_pawn_entry(board, entry, signature);
-    return entry;
-}
 
 void compute_pawn_entry(const Board& board, PawnEntry& entry, HashKey signature) {
     entry = PawnEntry{};

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-
-struct Board;
+#include "eval/signature_cache.h"
 
 struct PawnEntry {
     HashKey key;           // the pawn_signature this entry was computed for
@@ -19,22 +18,10 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 32, "a pawn entry fills 32 bytes");
 
-constexpr int PawnTableSlots = 16384;
-
-class PawnTable {
-public:
-    // Ends the process with a message when the slots cannot be allocated.
-    PawnTable();
-    ~PawnTable();
-    PawnTable(const PawnTable&) = delete;
-    PawnTable& operator=(const PawnTable&) = delete;
-
-    // The entry for the board's pawn signature, computed on a miss.
-    PawnEntry& probe(const Board& board);
-
-private:
-    PawnEntry* slots;
-};
-
 // Fills the entry from scratch (White's totals minus Black's).
 void compute_pawn_entry(const Board& board, PawnEntry& entry, HashKey signature);
+
+constexpr int PawnTableSlots = 16384;
+inline constexpr char PawnTableName[] = "pawn";
+using PawnTable =
+    SignatureCache<PawnEntry, PawnTableSlots, &Board::pawn_signature, compute_pawn_entry, PawnTableName>;
