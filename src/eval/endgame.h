@@ -1,7 +1,8 @@
 // Knowledge of particular endgames. An evaluation function replaces the
 // whole evaluation of a position; a scaling function returns the factor the
 // endgame score of its strong side is scaled by. Every function exists once
-// per strong colour as an immutable global object shared by all threads.
+// per strong colour as an immutable global object shared by all threads,
+// chosen by the material table from the material signature.
 #pragma once
 
 #include <algorithm>
@@ -23,148 +24,42 @@ constexpr int coordinate_distance(File f1, Rank r1, File f2, Rank r2) {
     return std::max(f1 > f2 ? f1 - f2 : f2 - f1, r1 > r2 ? r1 - r2 : r2 - r1);
 }
 
-class EndgameEvaluationFunction {
-public:
-    explicit EndgameEvaluationFunction(Color strong) : strong_side(strong), weak_side(strong ^ 1) {}
-    virtual ~EndgameEvaluationFunction() = default;
-    // The score from the side to move's point of view.
-    virtual Value apply(const Board& board) const = 0;
+// One endgame's knowledge bound to the colour it is written for: `rule` is a
+// plain function of the board and the two sides, and apply() calls it with
+// them. Kind only keeps the two families apart (both results are ints).
+template <typename Result, int Kind>
+struct EndgameFunction {
+    using Rule = Result (*)(const Board& board, Color strong_side, Color weak_side);
+    constexpr EndgameFunction(Rule r, Color strong) : rule(r), strong_side(strong), weak_side(strong ^ 1) {}
+    Result apply(const Board& board) const { return rule(board, strong_side, weak_side); }
 
-    const Color strong_side;
-    const Color weak_side;
+    Rule rule;
+    Color strong_side;
+    Color weak_side;
 };
-
-class ScalingFunction {
-public:
-    explicit ScalingFunction(Color strong) : strong_side(strong), weak_side(strong ^ 1) {}
-    virtual ~ScalingFunction() = default;
-    // 0..128, or ScaleNone.
-    virtual ScaleFactor apply(const Board& board) const = 0;
-
-    const Color strong_side;
-    const Color weak_side;
-};
-
-// K: king, Q R B N P: pieces, Ps: pawns, m: minor piece; strong side first.
-// Mating a bare king.
-class KXKEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Bishop and knight: drive the king to a corner of the bishop's colour.
-class KBNKEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Exact, from the bitbase.
-class KPKEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Rook against a pawn: won unless the pawn is far advanced and supported.
-class KRKPEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Mostly drawn.
-class KRKBEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Mostly drawn; better chances with the knight far from its king.
-class KRKNEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-class KQKREvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-class KBBKNEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Minor pieces only: always a draw.
-class KmmKmEvaluationFunction final : public EndgameEvaluationFunction {
-public:
-    using EndgameEvaluationFunction::EndgameEvaluationFunction;
-    Value apply(const Board& board) const override;
-};
-// Rook pawns with the bishop of the wrong colour.
-class KBPKScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-// The rook-and-pawn fortress against a queen.
-class KQKRPScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-class KRPKRScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-class KRPPKRPScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-// Rook pawns against a bare king.
-class KPsKScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-class KBPKBScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-class KBPKNScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-class KNPKScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
-// One pawn each: each side's instance looks at its own pawn.
-class KPKPScalingFunction final : public ScalingFunction {
-public:
-    using ScalingFunction::ScalingFunction;
-    ScaleFactor apply(const Board& board) const override;
-};
+// apply() gives the score from the side to move's point of view.
+using EndgameEvaluationFunction = EndgameFunction<Value, 0>;
+// apply() gives 0..128, or ScaleNone.
+using ScalingFunction = EndgameFunction<ScaleFactor, 1>;
 
 // The global objects, indexed by strong colour; KmmKm needs only one.
-extern const KXKEvaluationFunction kxk_evaluation[2];
-extern const KBNKEvaluationFunction kbnk_evaluation[2];
-extern const KPKEvaluationFunction kpk_evaluation[2];
-extern const KRKPEvaluationFunction krkp_evaluation[2];
-extern const KRKBEvaluationFunction krkb_evaluation[2];
-extern const KRKNEvaluationFunction krkn_evaluation[2];
-extern const KQKREvaluationFunction kqkr_evaluation[2];
-extern const KBBKNEvaluationFunction kbbkn_evaluation[2];
-extern const KmmKmEvaluationFunction kmmkm_evaluation;
+// K: king, Q R B N P: pieces, Ps: pawns, m: minor piece; strong side first.
+extern const EndgameEvaluationFunction kxk_evaluation[2];   // KXK: mating a bare king
+extern const EndgameEvaluationFunction kbnk_evaluation[2];  // KBNK: to a corner of the bishop's colour
+extern const EndgameEvaluationFunction kpk_evaluation[2];   // KPK: exact, from the bitbase
+extern const EndgameEvaluationFunction krkp_evaluation[2];  // KRKP: won unless the pawn is far and supported
+extern const EndgameEvaluationFunction krkb_evaluation[2];  // KRKB: mostly drawn
+extern const EndgameEvaluationFunction krkn_evaluation[2];  // KRKN: mostly drawn, better with the knight far off
+extern const EndgameEvaluationFunction kqkr_evaluation[2];  // KQKR
+extern const EndgameEvaluationFunction kbbkn_evaluation[2]; // KBBKN
+extern const EndgameEvaluationFunction kmmkm_evaluation;    // KmmKm: minor pieces only, always a draw
 
-extern const KBPKScalingFunction kbpk_scaling[2];
-extern const KQKRPScalingFunction kqkrp_scaling[2];
-extern const KRPKRScalingFunction krpkr_scaling[2];
-extern const KRPPKRPScalingFunction krppkrp_scaling[2];
-extern const KPsKScalingFunction kpsk_scaling[2];
-extern const KBPKBScalingFunction kbpkb_scaling[2];
-extern const KBPKNScalingFunction kbpkn_scaling[2];
-extern const KNPKScalingFunction knpk_scaling[2];
-extern const KPKPScalingFunction kpkp_scaling[2];
+extern const ScalingFunction kbpk_scaling[2];    // KBPK: rook pawns with the bishop of the wrong colour
+extern const ScalingFunction kqkrp_scaling[2];   // KQKRP: the rook-and-pawn fortress against a queen
+extern const ScalingFunction krpkr_scaling[2];   // KRPKR
+extern const ScalingFunction krppkrp_scaling[2]; // KRPPKRP
+extern const ScalingFunction kpsk_scaling[2];    // KPsK: rook pawns against a bare king
+extern const ScalingFunction kbpkb_scaling[2];   // KBPKB
+extern const ScalingFunction kbpkn_scaling[2];   // KBPKN
+extern const ScalingFunction knpk_scaling[2];    // KNPK
+extern const ScalingFunction kpkp_scaling[2];    // KPKP: one pawn each; each side's object looks at its own pawn

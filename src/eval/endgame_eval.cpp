@@ -5,16 +5,6 @@
 #include "eval/endgame.h"
 #include "eval/kpk.h"
 
-const KXKEvaluationFunction kxk_evaluation[2] = {KXKEvaluationFunction(White), KXKEvaluationFunction(Black)};
-const KBNKEvaluationFunction kbnk_evaluation[2] = {KBNKEvaluationFunction(White), KBNKEvaluationFunction(Black)};
-const KPKEvaluationFunction kpk_evaluation[2] = {KPKEvaluationFunction(White), KPKEvaluationFunction(Black)};
-const KRKPEvaluationFunction krkp_evaluation[2] = {KRKPEvaluationFunction(White), KRKPEvaluationFunction(Black)};
-const KRKBEvaluationFunction krkb_evaluation[2] = {KRKBEvaluationFunction(White), KRKBEvaluationFunction(Black)};
-const KRKNEvaluationFunction krkn_evaluation[2] = {KRKNEvaluationFunction(White), KRKNEvaluationFunction(Black)};
-const KQKREvaluationFunction kqkr_evaluation[2] = {KQKREvaluationFunction(White), KQKREvaluationFunction(Black)};
-const KBBKNEvaluationFunction kbbkn_evaluation[2] = {KBBKNEvaluationFunction(White), KBBKNEvaluationFunction(Black)};
-const KmmKmEvaluationFunction kmmkm_evaluation(White);
-
 namespace {
 
 // By king distance 0..7: bringing the attacking king close.
@@ -52,9 +42,7 @@ inline Value for_side_to_move(const Board& board, Color strong, Value v) {
 
 inline Square first_piece(const Board& board, Color c, PieceType t) { return board.piece_lists[c][t][0]; }
 
-} // namespace
-
-Value KXKEvaluationFunction::apply(const Board& board) const {
+Value kxk(const Board& board, Color strong_side, Color weak_side) {
     Square strong_king = board.king_squares[strong_side];
     Square weak_king = board.king_squares[weak_side];
     Value v = board.non_pawn_sum[strong_side] + 256 * board.piece_count[strong_side][Pawn] +
@@ -65,7 +53,7 @@ Value KXKEvaluationFunction::apply(const Board& board) const {
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KBNKEvaluationFunction::apply(const Board& board) const {
+Value kbnk(const Board& board, Color strong_side, Color weak_side) {
     Square strong_king = board.king_squares[strong_side];
     Square weak_king = board.king_squares[weak_side];
     // A light-squared bishop mates on a8 and h1: mirror so the table fits.
@@ -78,14 +66,14 @@ Value KBNKEvaluationFunction::apply(const Board& board) const {
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KPKEvaluationFunction::apply(const Board& board) const {
+Value kpk(const Board& board, Color strong_side, Color) {
     if (!probe_kpk(board, strong_side))
         return ValueDraw;
     Value v = ValueKnownWin + 256 + relative_rank(strong_side, first_piece(board, strong_side, Pawn));
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KRKPEvaluationFunction::apply(const Board& board) const {
+Value krkp(const Board& board, Color strong_side, Color weak_side) {
     // Seen with the strong side as White: the pawn runs down to rank 1.
     int flip = strong_side == White ? 0 : 56;
     Square strong_king = board.king_squares[strong_side] ^ flip;
@@ -114,25 +102,25 @@ Value KRKPEvaluationFunction::apply(const Board& board) const {
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KRKBEvaluationFunction::apply(const Board& board) const {
+Value krkb(const Board& board, Color strong_side, Color weak_side) {
     return for_side_to_move(board, strong_side, edge_bonus[board.king_squares[weak_side]]);
 }
 
-Value KRKNEvaluationFunction::apply(const Board& board) const {
+Value krkn(const Board& board, Color strong_side, Color weak_side) {
     Square weak_king = board.king_squares[weak_side];
     Square knight = first_piece(board, weak_side, Knight);
     Value v = edge_bonus[weak_king] + knight_separation_bonus[king_distance(weak_king, knight)] + 10;
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KQKREvaluationFunction::apply(const Board& board) const {
+Value kqkr(const Board& board, Color strong_side, Color weak_side) {
     Square strong_king = board.king_squares[strong_side];
     Square weak_king = board.king_squares[weak_side];
     Value v = 1275 + edge_bonus[weak_king] + king_proximity_bonus[king_distance(strong_king, weak_king)];
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KBBKNEvaluationFunction::apply(const Board& board) const {
+Value kbbkn(const Board& board, Color strong_side, Color weak_side) {
     Square strong_king = board.king_squares[strong_side];
     Square weak_king = board.king_squares[weak_side];
     Square knight = first_piece(board, weak_side, Knight);
@@ -142,4 +130,16 @@ Value KBBKNEvaluationFunction::apply(const Board& board) const {
     return for_side_to_move(board, strong_side, v);
 }
 
-Value KmmKmEvaluationFunction::apply(const Board&) const { return ValueDraw; }
+Value kmmkm(const Board&, Color, Color) { return ValueDraw; }
+
+} // namespace
+
+const EndgameEvaluationFunction kxk_evaluation[2] = {{kxk, White}, {kxk, Black}};
+const EndgameEvaluationFunction kbnk_evaluation[2] = {{kbnk, White}, {kbnk, Black}};
+const EndgameEvaluationFunction kpk_evaluation[2] = {{kpk, White}, {kpk, Black}};
+const EndgameEvaluationFunction krkp_evaluation[2] = {{krkp, White}, {krkp, Black}};
+const EndgameEvaluationFunction krkb_evaluation[2] = {{krkb, White}, {krkb, Black}};
+const EndgameEvaluationFunction krkn_evaluation[2] = {{krkn, White}, {krkn, Black}};
+const EndgameEvaluationFunction kqkr_evaluation[2] = {{kqkr, White}, {kqkr, Black}};
+const EndgameEvaluationFunction kbbkn_evaluation[2] = {{kbbkn, White}, {kbbkn, Black}};
+const EndgameEvaluationFunction kmmkm_evaluation(kmmkm, White);

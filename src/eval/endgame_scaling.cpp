@@ -5,16 +5,6 @@
 #include "eval/endgame.h"
 #include "eval/kpk.h"
 
-const KBPKScalingFunction kbpk_scaling[2] = {KBPKScalingFunction(White), KBPKScalingFunction(Black)};
-const KQKRPScalingFunction kqkrp_scaling[2] = {KQKRPScalingFunction(White), KQKRPScalingFunction(Black)};
-const KRPKRScalingFunction krpkr_scaling[2] = {KRPKRScalingFunction(White), KRPKRScalingFunction(Black)};
-const KRPPKRPScalingFunction krppkrp_scaling[2] = {KRPPKRPScalingFunction(White), KRPPKRPScalingFunction(Black)};
-const KPsKScalingFunction kpsk_scaling[2] = {KPsKScalingFunction(White), KPsKScalingFunction(Black)};
-const KBPKBScalingFunction kbpkb_scaling[2] = {KBPKBScalingFunction(White), KBPKBScalingFunction(Black)};
-const KBPKNScalingFunction kbpkn_scaling[2] = {KBPKNScalingFunction(White), KBPKNScalingFunction(Black)};
-const KNPKScalingFunction knpk_scaling[2] = {KNPKScalingFunction(White), KNPKScalingFunction(Black)};
-const KPKPScalingFunction kpkp_scaling[2] = {KPKPScalingFunction(White), KPKPScalingFunction(Black)};
-
 namespace {
 
 inline Square first_piece(const Board& board, Color c, PieceType t) { return board.piece_lists[c][t][0]; }
@@ -31,9 +21,7 @@ int most_advanced_rank(Color c, Bitboard pawns) {
     return best;
 }
 
-} // namespace
-
-ScaleFactor KBPKScalingFunction::apply(const Board& board) const {
+ScaleFactor kbpk(const Board& board, Color strong_side, Color weak_side) {
     Bitboard pawns = pieces_of(board, strong_side, Pawn);
     File f = file_of(first_piece(board, strong_side, Pawn));
     if ((f != 0 && f != 7) || (pawns & ~file_set[f]))
@@ -49,7 +37,7 @@ ScaleFactor KBPKScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KQKRPScalingFunction::apply(const Board& board) const {
+ScaleFactor kqkrp(const Board& board, Color strong_side, Color weak_side) {
     Square weak_king = board.king_squares[weak_side];
     Square strong_king = board.king_squares[strong_side];
     Bitboard weak_pawns = pieces_of(board, weak_side, Pawn);
@@ -63,7 +51,7 @@ ScaleFactor KQKRPScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KRPKRScalingFunction::apply(const Board& board) const {
+ScaleFactor krpkr(const Board& board, Color strong_side, Color weak_side) {
     // Seen with the strong side as White and the pawn on files a-d.
     int flip = strong_side == White ? 0 : 56;
     Square strong_king = board.king_squares[strong_side] ^ flip;
@@ -140,7 +128,7 @@ ScaleFactor KRPKRScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KRPPKRPScalingFunction::apply(const Board& board) const {
+ScaleFactor krppkrp(const Board& board, Color strong_side, Color weak_side) {
     Square p1 = board.piece_lists[strong_side][Pawn][0];
     Square p2 = board.piece_lists[strong_side][Pawn][1];
     Bitboard weak_pawns = pieces_of(board, weak_side, Pawn);
@@ -167,7 +155,7 @@ ScaleFactor KRPPKRPScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KPsKScalingFunction::apply(const Board& board) const {
+ScaleFactor kpsk(const Board& board, Color strong_side, Color weak_side) {
     Bitboard pawns = pieces_of(board, strong_side, Pawn);
     Square weak_king = board.king_squares[weak_side];
     for (File f : {0, 7}) {
@@ -181,7 +169,7 @@ ScaleFactor KPsKScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KBPKBScalingFunction::apply(const Board& board) const {
+ScaleFactor kbpkb(const Board& board, Color strong_side, Color weak_side) {
     Square pawn = first_piece(board, strong_side, Pawn);
     Square strong_bishop = first_piece(board, strong_side, Bishop);
     Square weak_bishop = first_piece(board, weak_side, Bishop);
@@ -209,7 +197,7 @@ ScaleFactor KBPKBScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KBPKNScalingFunction::apply(const Board& board) const {
+ScaleFactor kbpkn(const Board& board, Color strong_side, Color weak_side) {
     Square pawn = first_piece(board, strong_side, Pawn);
     Square weak_king = board.king_squares[weak_side];
     int king_rank = relative_rank(strong_side, weak_king);
@@ -219,7 +207,7 @@ ScaleFactor KBPKNScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KNPKScalingFunction::apply(const Board& board) const {
+ScaleFactor knpk(const Board& board, Color strong_side, Color weak_side) {
     Square pawn = first_piece(board, strong_side, Pawn);
     Square weak_king = board.king_squares[weak_side];
     // A rook pawn on the seventh with the defending king in front of it.
@@ -230,7 +218,7 @@ ScaleFactor KNPKScalingFunction::apply(const Board& board) const {
     return ScaleNone;
 }
 
-ScaleFactor KPKPScalingFunction::apply(const Board& board) const {
+ScaleFactor kpkp(const Board& board, Color strong_side, Color) {
     Square pawn = first_piece(board, strong_side, Pawn);
     File f = file_of(pawn);
     // The bitbase ignores the other pawn; it is trusted only for pawns still
@@ -239,3 +227,15 @@ ScaleFactor KPKPScalingFunction::apply(const Board& board) const {
         return ScaleNone;
     return probe_kpk(board, strong_side) ? ScaleNone : ScaleDraw;
 }
+
+} // namespace
+
+const ScalingFunction kbpk_scaling[2] = {{kbpk, White}, {kbpk, Black}};
+const ScalingFunction kqkrp_scaling[2] = {{kqkrp, White}, {kqkrp, Black}};
+const ScalingFunction krpkr_scaling[2] = {{krpkr, White}, {krpkr, Black}};
+const ScalingFunction krppkrp_scaling[2] = {{krppkrp, White}, {krppkrp, Black}};
+const ScalingFunction kpsk_scaling[2] = {{kpsk, White}, {kpsk, Black}};
+const ScalingFunction kbpkb_scaling[2] = {{kbpkb, White}, {kbpkb, Black}};
+const ScalingFunction kbpkn_scaling[2] = {{kbpkn, White}, {kbpkn, Black}};
+const ScalingFunction knpk_scaling[2] = {{knpk, White}, {knpk, Black}};
+const ScalingFunction kpkp_scaling[2] = {{kpkp, White}, {kpkp, Black}};

@@ -1,46 +1,32 @@
 #include "eval/material.h"
 
-#include <iterator>
-
 #include "board/board.h"
 
 namespace {
 
 // One recognised material configuration: the strong side's pieces, the
-// weak side's pieces (kings implied), and its signature for each strong colour.
+// weak side's pieces (kings implied), the function's two objects (indexed by
+// strong colour) and the configuration's signature for each strong colour.
+template <typename Function>
 struct EndgameMaterial {
     const char* strong;
     const char* weak;
+    const Function* functions;
     HashKey signature[2];
 };
 
 // Evaluation functions, in the order they are tested. The first row (two
 // knights against a bare king) has no function: it only scales to a draw.
-EndgameMaterial evaluated_endgames[] = {
-    {"NN", "", {}}, {"P", "", {}}, {"BN", "", {}}, {"R", "P", {}},
-    {"R", "B", {}}, {"R", "N", {}}, {"Q", "R", {}}, {"BB", "N", {}},
-};
-const EndgameEvaluationFunction* const evaluated_functions[][2] = {
-    {nullptr, nullptr},
-    {&kpk_evaluation[White], &kpk_evaluation[Black]},
-    {&kbnk_evaluation[White], &kbnk_evaluation[Black]},
-    {&krkp_evaluation[White], &krkp_evaluation[Black]},
-    {&krkb_evaluation[White], &krkb_evaluation[Black]},
-    {&krkn_evaluation[White], &krkn_evaluation[Black]},
-    {&kqkr_evaluation[White], &kqkr_evaluation[Black]},
-    {&kbbkn_evaluation[White], &kbbkn_evaluation[Black]},
+EndgameMaterial<EndgameEvaluationFunction> evaluated_endgames[] = {
+    {"NN", "", nullptr, {}},         {"P", "", kpk_evaluation, {}},   {"BN", "", kbnk_evaluation, {}},
+    {"R", "P", krkp_evaluation, {}}, {"R", "B", krkb_evaluation, {}}, {"R", "N", krkn_evaluation, {}},
+    {"Q", "R", kqkr_evaluation, {}}, {"BB", "N", kbbkn_evaluation, {}},
 };
 
 // Scaling functions selected by exact material, in the order they are tested.
-EndgameMaterial scaled_endgames[] = {
-    {"RP", "R", {}}, {"RPP", "RP", {}}, {"BP", "B", {}}, {"BP", "N", {}}, {"NP", "", {}},
-};
-const ScalingFunction* const scaled_functions[][2] = {
-    {&krpkr_scaling[White], &krpkr_scaling[Black]},
-    {&krppkrp_scaling[White], &krppkrp_scaling[Black]},
-    {&kbpkb_scaling[White], &kbpkb_scaling[Black]},
-    {&kbpkn_scaling[White], &kbpkn_scaling[Black]},
-    {&knpk_scaling[White], &knpk_scaling[Black]},
+EndgameMaterial<ScalingFunction> scaled_endgames[] = {
+    {"RP", "R", krpkr_scaling, {}}, {"RPP", "RP", krppkrp_scaling, {}}, {"BP", "B", kbpkb_scaling, {}},
+    {"BP", "N", kbpkn_scaling, {}}, {"NP", "", knpk_scaling, {}},
 };
 
 PieceType type_of_letter(char letter) {
@@ -76,12 +62,13 @@ HashKey signature_of(Color strong, const char* strong_pieces, const char* weak_p
 } // namespace
 
 void init_endgame_signatures() {
-    for (EndgameMaterial& m : evaluated_endgames)
-        for (Color c = White; c <= Black; c++)
-            m.signature[c] = signature_of(c, m.strong, m.weak);
-    for (EndgameMaterial& m : scaled_endgames)
-        for (Color c = White; c <= Black; c++)
-            m.signature[c] = signature_of(c, m.strong, m.weak);
+    auto sign = [](auto& table) {
+        for (auto& m : table)
+            for (Color c = White; c <= Black; c++)
+                m.signature[c] = signature_of(c, m.strong, m.weak);
+    };
+    sign(evaluated_endgames);
+    sign(scaled_endgames);
 }
 
 void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey signature) {
@@ -90,11 +77,11 @@ void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey si
     entry.scale_factor[White] = entry.scale_factor[Black] = ScaleNormal;
 
     // 1. Endgames with an exact evaluation.
-    for (size_t i = 0; i < std::size(evaluated_endgames); i++)
+    for (const auto& m : evaluated_endgames)
         for (Color c = White; c <= Black; c++)
-            if (signature == evaluated_endgames[i].signature[c]) {
-                if (evaluated_functions[i][c])
-                    entry.evaluation_function = evaluated_functions[i][c];
+            if (signature == m.signature[c]) {
+                if (m.functions)
+                    entry.evaluation_function = &m.functions[c];
                 else
                     entry.scale_factor[White] = entry.scale_factor[Black] = ScaleDraw;
                 return;
@@ -118,10 +105,10 @@ void compute_material_entry(const Board& board, MaterialEntry& entry, HashKey si
         return;
     }
     // 4. Endgames with a scaling function chosen by exact material.
-    for (size_t i = 0; i < std::size(scaled_endgames); i++)
+    for (const auto& m : scaled_endgames)
         for (Color c = White; c <= Black; c++)
-            if (signature == scaled_endgames[i].signature[c]) {
-                entry.scaling_function[c] = scaled_functions[i][c];
+            if (signature == m.signature[c]) {
+                entry.scaling_function[c] = &m.functions[c];
                 return;
             }
 
