@@ -14,7 +14,6 @@ HashKey en_passant_keys[64];
 HashKey castling_keys[16];
 HashKey side_key;
 HashKey material_keys[2][8][16];
-int castling_mask[64];
 
 void init_signature_keys() {
     for (Color c = White; c <= Black; c++)
@@ -39,6 +38,24 @@ void init_signature_keys() {
             material_keys[c][King][n] = 0;
 }
 
+namespace {
+
+// The castling rights a move from or to each square leaves, for the Board's
+// own start files: a king or rook leaving its start square, or a rook taken
+// there, ends that right.
+void rebuild_castling_mask(Board& b) {
+    for (Square s = 0; s < 64; s++)
+        b.castling_mask[s] = 15;
+    b.castling_mask[make_square(b.start_king_file, 0)] ^= WhiteShort | WhiteLong;
+    b.castling_mask[make_square(b.start_king_file, 7)] ^= BlackShort | BlackLong;
+    b.castling_mask[make_square(b.start_short_rook_file, 0)] ^= WhiteShort;
+    b.castling_mask[make_square(b.start_short_rook_file, 7)] ^= BlackShort;
+    b.castling_mask[make_square(b.start_long_rook_file, 0)] ^= WhiteLong;
+    b.castling_mask[make_square(b.start_long_rook_file, 7)] ^= BlackLong;
+}
+
+} // namespace
+
 void clear_board(Board& b) {
     std::memset(&b, 0, sizeof b);
     for (Square s = 0; s < 64; s++)
@@ -53,6 +70,7 @@ void clear_board(Board& b) {
     b.start_short_rook_file = 7;
     b.start_long_rook_file = 0;
     b.king_squares[White] = b.king_squares[Black] = NoSquare;
+    rebuild_castling_mask(b);
 }
 
 void put_piece(Board& b, Piece code, Square s) {
@@ -69,17 +87,6 @@ void put_piece(Board& b, Piece code, Square s) {
 }
 
 namespace {
-
-void rebuild_castling_mask(const Board& b) {
-    for (Square s = 0; s < 64; s++)
-        castling_mask[s] = 15;
-    castling_mask[make_square(b.start_king_file, 0)] ^= WhiteShort | WhiteLong;
-    castling_mask[make_square(b.start_king_file, 7)] ^= BlackShort | BlackLong;
-    castling_mask[make_square(b.start_short_rook_file, 0)] ^= WhiteShort;
-    castling_mask[make_square(b.start_short_rook_file, 7)] ^= BlackShort;
-    castling_mask[make_square(b.start_long_rook_file, 0)] ^= WhiteLong;
-    castling_mask[make_square(b.start_long_rook_file, 7)] ^= BlackLong;
-}
 
 // Reads the text as if it ended in a zero character, so that no index past
 // the end is ever used.

@@ -35,6 +35,7 @@ struct Board {
     int start_king_file;        // 4 (e) in standard chess
     int start_short_rook_file;  // 7 (h) in standard chess
     int start_long_rook_file;   // 0 (a) in standard chess
+    uint8_t castling_mask[64];  // rights that survive a move from or to a square, for the start files above
     int en_passant_square;      // square a pawn may capture onto en passant, or NoSquare
     int king_squares[2];        // e.g. {4, 60} at the start
     HashKey board_key;          // signature of the whole position
@@ -71,9 +72,6 @@ extern HashKey en_passant_keys[64];
 extern HashKey castling_keys[16];
 extern HashKey side_key;
 extern HashKey material_keys[2][8][16];
-// Castling rights that survive a move starting or ending on a square, for the
-// start files of the Board most recently set up.
-extern int castling_mask[64];
 
 // Draws every key from the random source in a fixed order; runs right after
 // the source is seeded, so the keys are the same on every run.
@@ -81,7 +79,8 @@ void init_signature_keys();
 
 // ---- Set-up, FEN and mirroring (board.cpp) ---------------------------------
 
-// Empties the Board; signatures and sums are left for the caller to compute.
+// Empties the Board, with the standard start files and their castling mask;
+// signatures and sums are left for the caller to compute.
 void clear_board(Board& b);
 // Puts a piece on an empty square, appending it to its piece list.
 void put_piece(Board& b, Piece code, Square s);

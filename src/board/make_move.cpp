@@ -116,7 +116,7 @@ void make_castle(Board& b, Color us, Square from, Square to) {
     b.board_key ^= square_keys[us][King][from] ^ square_keys[us][King][king_to] ^ square_keys[us][Rook][to] ^
                    square_keys[us][Rook][rook_to];
     clear_en_passant(b);
-    update_castling_rights(b, castling_mask[from]);
+    update_castling_rights(b, b.castling_mask[from]);
     b.halfmove_clock = 0;
     recompute_checks(b, us);
 }
@@ -140,7 +140,7 @@ void make_promotion(Board& b, Color us, Square from, Square to, PieceType q, Boa
     b.psq_sum_eg += psq_eg[promoted][to] - psq_eg[pawn][from];
     b.non_pawn_sum[us] += material_mg[q];
     clear_en_passant(b);
-    update_castling_rights(b, castling_mask[to]);
+    update_castling_rights(b, b.castling_mask[to]);
     b.halfmove_clock = 0;
     recompute_checks(b, us);
 }
@@ -210,7 +210,7 @@ void make_normal(Board& b, Color us, Square from, Square to, BoardUndo& out, Bit
         b.king_squares[us] = to;
     }
     if (b.castling_rights)
-        update_castling_rights(b, castling_mask[from] & castling_mask[to]);
+        update_castling_rights(b, b.castling_mask[from] & b.castling_mask[to]);
 
     // Checks: a direct one from the piece on to, and a discovered one when
     // the piece left a line between one of our sliders and the enemy king.

@@ -208,6 +208,36 @@ TEST_F(BoardTest, ExchangeValues) {
     }
 }
 
+// Two Boards with different start files, played alternately: each keeps its
+// own castling rules, whichever was set up last.
+TEST_F(BoardTest, BoardsWithDifferentStartFilesKeepTheirOwnCastlingRules) {
+    Board chess960 = board_from("1r3kr1/8/8/8/8/8/8/1R3KR1 w KQkq - 0 1"); // king f, rooks b and g
+    Board standard = board_from("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    const struct {
+        Board* board;
+        const char* move;
+        int rights;
+    } steps[] = {
+        {&chess960, "b1c1", BlackShort | BlackLong | WhiteShort},
+        {&standard, "h1g1", BlackShort | BlackLong | WhiteLong},
+        {&chess960, "g8h8", BlackLong | WhiteShort},
+        {&standard, "a8b8", BlackShort | WhiteLong},
+        {&chess960, "c1b1", BlackLong | WhiteShort}, // back on b1, the right stays lost
+        {&standard, "e1f1", BlackShort},
+        {&chess960, "b8a8", WhiteShort},
+    };
+    for (const auto& step : steps) {
+        play(*step.board, step.move);
+        EXPECT_EQ(step.board->castling_rights, step.rights) << step.move;
+    }
+    // A byte copy goes on by the rules of the Board it copies.
+    Board copy;
+    std::memcpy(static_cast<void*>(&copy), &chess960, sizeof(Board));
+    board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    play(copy, "g1g2");
+    EXPECT_EQ(copy.castling_rights, 0);
+}
+
 TEST_F(BoardTest, DrawByMaterialFiftyMovesAndRepetition) {
     EXPECT_TRUE(is_draw(board_from("8/8/4k3/8/8/3BK3/8/8 w - - 0 1")));
     EXPECT_FALSE(is_draw(board_from("8/8/4k3/8/8/2NNK3/8/8 w - - 0 1")));
