@@ -17,6 +17,7 @@
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/psq.h"
+#include "shell/settings.h"
 #include "eval/weights.h"
 #include "support/random.h"
 
@@ -36,7 +37,7 @@ const std::vector<Board>& positions() {
         init_endgame_signatures();
         prepare_eval_caches(1);
         init_kpk_bitbase();
-        init_eval_weights(White);
+        init_eval_weights(read_eval_options(), White);
         const char* starts[] = {
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",

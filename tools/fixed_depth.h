@@ -8,6 +8,7 @@
 #include "search/driver.h"
 #include "search/tt.h"
 #include "shell/bench_positions.h"
+#include "shell/settings.h"
 
 // Searches bench position i to depth; the wall time in milliseconds.
 inline double search_bench_position(int i, int depth) {
@@ -18,6 +19,6 @@ inline double search_bench_position(int i, int depth) {
     SearchLimits limits;
     limits.depth = depth;
     auto start = std::chrono::steady_clock::now();
-    run_search(board, limits);
+    run_search(board, limits, read_search_settings());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -2,11 +2,8 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
-#include "board/notation.h"
 #include "book/book_file.h"
 #include "book/polyglot_key.h"
-#include "shell/options.h"
-#include "support/output.h"
 #include "support/random.h"
 
 namespace {
@@ -58,22 +55,14 @@ Move pick_book_move(const Board& board) {
     return legal_move_for(board, chosen);
 }
 
-bool answer_from_book(const Board& board, bool infinite, bool ponder, bool restricted) {
-    if (infinite || ponder || restricted || !option_bool("OwnBook"))
-        return false;
+Move book_move(const Board& board, const BookSettings& settings) {
+    if (!settings.own_book)
+        return MoveNone;
     // The name reads as empty while the book is closed or empty, so a missing
     // file is tried again at every "go".
-    std::string name = option_text("Book File");
-    if (book_file_name() != name) {
+    if (book_file_name() != settings.file_name) {
         close_book();
-        open_book(name);
+        open_book(settings.file_name);
     }
-    Move m = pick_book_move(board);
-    if (m == MoveNone)
-        return false;
-    // The search has not yet copied the option into the notation flag; the
-    // castling text must follow the current setting all the same.
-    chess960_mode = option_bool("UCI_Chess960");
-    write_line("bestmove " + move_text(m));
-    return true;
+    return pick_book_move(board);
 }

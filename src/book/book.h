@@ -1,6 +1,8 @@
-// Choosing a move from the opening book, and the book step that can answer
+// Choosing a move from the opening book, for the book step that can answer
 // "go" without a search.
 #pragma once
+
+#include <string>
 
 #include "board/types.h"
 
@@ -10,9 +12,13 @@ struct Board;
 // weights, or MoveNone when the book has none for the position.
 Move pick_book_move(const Board& board);
 
-// The book step at the start of "go": unless the search is infinite or a
-// ponder search, is restricted to a list of search moves, or "OwnBook" is off,
-// (re)opens the file named by "Book File" when needed and asks it for a move
-// of board. When there is one it writes "bestmove" with it and returns true;
-// the caller then does not search.
-bool answer_from_book(const Board& board, bool infinite, bool ponder, bool restricted);
+// The book options, read by the shell at "go".
+struct BookSettings {
+    bool own_book = false; // "OwnBook"
+    std::string file_name; // "Book File"
+};
+
+// With "OwnBook" on, (re)opens the file named by "Book File" when the name
+// changed and asks it for a move of board; MoveNone when the book is off,
+// missing or has no move for the position.
+Move book_move(const Board& board, const BookSettings& settings);

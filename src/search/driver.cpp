@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "board/notation.h"
-#include "book/book.h"
 #include "eval/caches.h"
 #include "eval/weights.h"
 #include "search/history.h"
@@ -15,7 +14,6 @@
 #include "search/time_control.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "shell/options.h"
 #include "support/clock.h"
 #include "support/output.h"
 
@@ -224,24 +222,23 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     return s.quit_requested.load(std::memory_order_relaxed) ? SearchQuit : SearchDone;
 }
 
-// Step 4 of a search: the options every search reads afresh.
-void read_search_options(const Board& board) {
-    trans_table.resize(option_int_in_range("Hash"));
-    if (take_button_press("Clear Hash"))
+// Step 4 of a search: the settings every search takes afresh.
+void apply_search_settings(const Board& board, const SearchSettings& settings) {
+    trans_table.resize(settings.hash_mb);
+    if (settings.clear_hash)
         trans_table.clear();
-    search_state.ponder_enabled = option_bool("Ponder");
-    search_state.multi_pv = option_int_in_range("MultiPV");
-    read_search_params();
-    chess960_mode.store(option_bool("UCI_Chess960"), std::memory_order_relaxed);
-    current_line_enabled = option_bool("UCI_ShowCurrLine");
-    if (option_bool("Use Search Log"))
-        log_open(option_text("Search Log Filename"));
-    init_eval_weights(board.side_to_move);
+    search_state.ponder_enabled = settings.ponder;
+    search_state.multi_pv = settings.multi_pv;
+    search_params = settings.params;
+    chess960_mode.store(settings.chess960, std::memory_order_relaxed);
+    current_line_enabled = settings.show_current_line;
+    if (settings.use_search_log)
+        log_open(settings.search_log_filename);
+    init_eval_weights(settings.eval, board.side_to_move);
     // "Threads" last: a changed count gets evaluation caches for every thread.
-    int threads = option_int_in_range("Threads");
-    if (threads != active_threads.load()) {
-        active_threads = threads;
-        prepare_eval_caches(threads);
+    if (settings.threads != active_threads.load()) {
+        active_threads = settings.threads;
+        prepare_eval_caches(settings.threads);
     }
 }
 
@@ -255,18 +252,9 @@ std::string score_text(Value v) {
     return "mate " + std::to_string(-((ValueMate + v) / 2));
 }
 
-SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
+SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings) {
     SearchState& s = search_state;
-    // 1. Book step: with "OwnBook" on and neither infinite nor ponder set, a
-    //    book move is answered here with "bestmove" alone. A search limited
-    //    to some moves is left to the search, which honours the list.
-    if (answer_from_book(board, limits.infinite, limits.ponder, limits.restrict_moves))
-        return SearchDone;
-    // A "searchmoves" list that leaves no legal move has nothing to search.
-    if (limits.restrict_moves && limits.search_move_count == 0) {
-        write_line("bestmove " + move_text(MoveNone));
-        return SearchDone;
-    }
+    // 1. The go command has asked the book already.
     // 2-3. Reset the per-search state.
     search_idle = false;
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
@@ -289,7 +277,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits) {
     time_control.fixed_move_time = limits.move_time;
     time_control.time_bonus = 0;
     // 4-6. Options, log header, worker threads.
-    read_search_options(board);
+    apply_search_settings(board, settings);
     log_header(board, limits);
     wake_threads();
     // 7. Time.

@@ -1,6 +1,7 @@
-// The search driver: what "go" and the benchmark call. It reads the search
-// options, runs iterative deepening over the ranked root moves until a limit
-// ends the search, and writes the "info" and "bestmove" lines.
+// The search driver: what "go" and the benchmark call. It applies the search
+// settings read from the options, runs iterative deepening over the ranked
+// root moves until a limit ends the search, and writes the "info" and
+// "bestmove" lines.
 #pragma once
 
 #include <string>
@@ -8,13 +9,16 @@
 #include "board/board.h"
 #include "search/limits.h"
 #include "search/root_list.h"
+#include "search/search_settings.h"
 
 enum SearchOutcome : int {
     SearchDone = 0, // "bestmove" has been written
     SearchQuit = 1, // "quit" arrived: the caller ends the process with exit code 0
 };
 
-SearchOutcome run_search(const Board& board, const SearchLimits& limits);
+// The caller has already asked the book, and answered a "searchmoves" list
+// that leaves no legal move.
+SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings);
 
 // The UCI score field: "cp 100" for 204 units, "mate 2" for mate_in(3).
 std::string score_text(Value v);

@@ -30,41 +30,39 @@ struct SearchState {
     Value iteration_score[IterationSlots];        // root score per finished iteration
     int best_move_switches[IterationSlots];       // per iteration, how often another move became best
     Move obvious_move = MoveNone;                 // easy-move candidate
-    int multi_pv = 1;                             // "MultiPV", clamped to 1..500
-    bool ponder_enabled = true;                   // "Ponder"
+    int multi_pv = 0;                             // "MultiPV" (1..500), set at every search start
+    bool ponder_enabled = false;                  // "Ponder", set at every search start
 };
 
 extern SearchState search_state;
 
-// Extension, reduction and pruning parameters, read from the options at the
-// start of every search and fixed while it runs. Pairs are indexed by NodeKind.
+// Extension, reduction and pruning parameters in search units, filled from
+// the options at the start of every search and fixed while it runs (at the
+// option defaults: check extension 2 and 1, full-depth moves 15 and 4, threat
+// depth 10, futility margins 128, 256, 512). Pairs are indexed by NodeKind.
 struct SearchParams {
-    int check_extension[2] = {2, 1};
-    int single_reply_extension[2] = {2, 2};
-    int pawn_push_7th_extension[2] = {1, 1};
-    int passed_pawn_extension[2] = {1, 0};
-    int pawn_endgame_extension[2] = {2, 2};
-    int mate_threat_extension[2] = {0, 0};
-    int full_depth_moves[2] = {15, 4};
-    Depth threat_depth = 10;
-    Depth selective_depth = 14;
-    bool futility_qsearch = true;
-    bool futility_main = true;
-    Value futility_margin_0 = 128;
-    Value futility_margin_1 = 256;
-    Value futility_margin_2 = 512;
-    Depth razor_depth = 8;
-    Value razor_margin = 768;
-    Value razor_margin_small = 192;
-    Depth min_split_depth = 8;
-    int max_threads_per_split = 5;
+    int check_extension[2];
+    int single_reply_extension[2];
+    int pawn_push_7th_extension[2];
+    int passed_pawn_extension[2];
+    int pawn_endgame_extension[2];
+    int mate_threat_extension[2];
+    int full_depth_moves[2];  // "Full Depth Moves" + 1
+    Depth threat_depth;       // "Threat Depth" in plies, times OnePly
+    Depth selective_depth;    // "Selective Plies" times OnePly
+    bool futility_qsearch;
+    bool futility_main;
+    Value futility_margin_0;  // centipawns converted to units
+    Value futility_margin_1;
+    Value futility_margin_2;
+    Depth razor_depth;        // "Maximum Razoring Depth" times OnePly, plus 2
+    Value razor_margin;       // centipawns converted to units
+    Value razor_margin_small; // a quarter of razor_margin
+    Depth min_split_depth;    // "Minimum Split Depth" times OnePly
+    int max_threads_per_split;
 };
 
 extern SearchParams search_params;
-
-// Reads the parameters above from the current option values; spin values
-// are clamped to their option ranges.
-void read_search_params();
 
 inline bool search_aborted() { return search_state.abort_flag.load(std::memory_order_relaxed); }
 inline int current_iteration() { return search_state.iteration.load(std::memory_order_relaxed); }

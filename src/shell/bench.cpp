@@ -6,6 +6,7 @@
 #include "search/driver.h"
 #include "shell/bench_positions.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "support/input.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -58,7 +59,7 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
         limits.infinite = true;
         limits.move_time = move_time;
         // "quit" typed during the benchmark ends it like any search.
-        if (run_search(board, limits) == SearchQuit)
+        if (run_search(board, limits, read_search_settings()) == SearchQuit)
             return 0;
     }
     return 0;

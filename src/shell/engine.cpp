@@ -16,6 +16,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "support/clock.h"
 #include "support/random.h"
 
@@ -43,14 +44,14 @@ void initialise_engine() {
     init_stage_table();
     // The transposition table at the "Hash" default, so that one exists
     // before the first search resizes it from the option.
-    trans_table.resize(32);
+    trans_table.resize(option_int_in_range("Hash"));
     // 9. Material and pawn caches of thread 0; a failure ends the process here.
     prepare_eval_caches(1);
     // 10. KPK bitbase, from the attack tables.
     init_kpk_bitbase();
     // Evaluation weights from the option defaults, so that "eval" before the
     // first search sees the weights a search would use.
-    init_eval_weights(White);
+    init_eval_weights(read_eval_options(), White);
     // 11. Worker threads, which start and block until a search wakes them.
     start_threads();
 }

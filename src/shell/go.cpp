@@ -2,10 +2,14 @@
 
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "book/book.h"
 #include "search/driver.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
+#include "shell/options.h"
 #include "shell/position.h"
+#include "shell/settings.h"
+#include "support/output.h"
 #include "support/text.h"
 
 namespace {
@@ -82,6 +86,24 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
 
 void handle_go(LineScanner& scanner) {
     SearchLimits limits = parse_go(root_board, scanner);
-    if (run_search(root_board, limits) == SearchQuit)
+    // 1. The book answers at once with "bestmove" alone, unless the search is
+    //    infinite or a ponder search. A search limited to some moves is left
+    //    to the search, which honours the list.
+    if (!limits.infinite && !limits.ponder && !limits.restrict_moves) {
+        Move m = book_move(root_board, read_book_settings());
+        if (m != MoveNone) {
+            // No search has copied the option into the flag yet; the castling
+            // text must follow the current setting all the same.
+            chess960_mode = option_bool("UCI_Chess960");
+            write_line("bestmove " + move_text(m));
+            return;
+        }
+    }
+    // A "searchmoves" list that leaves no legal move has nothing to search.
+    if (limits.restrict_moves && limits.search_move_count == 0) {
+        write_line("bestmove " + move_text(MoveNone));
+        return;
+    }
+    if (run_search(root_board, limits, read_search_settings()) == SearchQuit)
         shutdown_engine(0);
 }

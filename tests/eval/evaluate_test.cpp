@@ -8,6 +8,7 @@
 #include "eval/weights.h"
 #include "eval_setup.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     static void SetUpTestSuite() {
         init_eval_tables();
         reset_options();
-        init_eval_weights(White);
+        init_eval_weights(read_eval_options(), White);
     }
 };
 

@@ -5,38 +5,36 @@
 
 #include "eval/weights.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 
 namespace {
 
+// Each test starts from the option defaults and puts the default weights
+// back when it ends.
 class WeightsTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_options(); }
-    void TearDown() override {
+    void SetUp() override {
         reset_options();
-        init_eval_weights(White);
+        options = read_eval_options();
     }
+    void TearDown() override { init_eval_weights(read_eval_options(), White); }
+    EvalOptions options;
 };
 
 std::vector<int> table() { return std::vector<int>(king_danger_table, king_danger_table + KingDangerUnits); }
 
 TEST_F(WeightsTest, PercentOptionsAtTheirExtremes) {
     struct Case {
-        const char* value;
+        int value;
         int plain, king_safety, space;
-    } cases[] = {{"0", 0, 0, 0}, {"1", 2, 2, 0}, {"100", 256, 272, 48}, {"200", 512, 544, 96},
-                 // Out-of-range texts are read clamped to the option's range.
-                 {"100000", 512, 544, 96}, {"-5", 0, 0, 0}};
-    const char* plain_options[] = {"Mobility (Middle Game)",       "Mobility (Endgame)",
-                                   "Pawn Structure (Middle Game)", "Pawn Structure (Endgame)",
-                                   "Passed Pawns (Middle Game)",   "Passed Pawns (Endgame)"};
+    } cases[] = {{0, 0, 0, 0}, {1, 2, 2, 0}, {100, 256, 272, 48}, {200, 512, 544, 96}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        for (const char* name : plain_options)
-            set_option(name, c.value);
-        set_option("Cowardice", c.value);
-        set_option("Aggressiveness", c.value);
-        set_option("Space", c.value);
-        init_eval_weights(White);
+        EvalOptions o = options;
+        for (int* percent : {&o.mobility_mg, &o.mobility_eg, &o.pawn_structure_mg, &o.pawn_structure_eg,
+                             &o.passed_pawns_mg, &o.passed_pawns_eg, &o.cowardice, &o.aggressiveness, &o.space})
+            *percent = c.value;
+        init_eval_weights(o, White);
         for (int w : {weight_mobility_mg, weight_mobility_eg, weight_pawn_structure_mg, weight_pawn_structure_eg,
                       weight_passed_pawns_mg, weight_passed_pawns_eg})
             EXPECT_EQ(w, c.plain);
@@ -47,21 +45,21 @@ TEST_F(WeightsTest, PercentOptionsAtTheirExtremes) {
 }
 
 TEST_F(WeightsTest, CowardiceGuardsTheRootSideToMove) {
-    set_option("Cowardice", "50");
-    set_option("Aggressiveness", "150");
-    init_eval_weights(Black);
+    options.cowardice = 50;
+    options.aggressiveness = 150;
+    init_eval_weights(options, Black);
     EXPECT_EQ(weight_king_safety[Black], 128 * 272 / 256);
     EXPECT_EQ(weight_king_safety[White], 384 * 272 / 256);
-    init_eval_weights(White);
+    init_eval_weights(options, White);
     EXPECT_EQ(weight_king_safety[White], 128 * 272 / 256);
     EXPECT_EQ(weight_king_safety[Black], 384 * 272 / 256);
 }
 
 TEST_F(WeightsTest, CheckBonusesAreCopiedUnchanged) {
-    set_option("Queen Contact Check Bonus", "8");
-    set_option("Knight Check Bonus", "0");
-    set_option("Mate Threat Bonus", "5");
-    init_eval_weights(White);
+    options.queen_contact_check_bonus = 8;
+    options.knight_check_bonus = 0;
+    options.mate_threat_bonus = 5;
+    init_eval_weights(options, White);
     EXPECT_EQ(queen_contact_check_bonus, 8);
     EXPECT_EQ(queen_check_bonus, 2);
     EXPECT_EQ(rook_check_bonus, 1);
@@ -72,7 +70,7 @@ TEST_F(WeightsTest, CheckBonusesAreCopiedUnchanged) {
 }
 
 TEST_F(WeightsTest, DefaultDangerCurveIsQuadraticThenSlopeLimitedThenCapped) {
-    init_eval_weights(White);
+    init_eval_weights(options, White);
     std::vector<int> t = table();
     std::vector<int> start(t.begin(), t.begin() + 11);
     EXPECT_EQ(start, (std::vector<int>{0, 0, 1, 3, 6, 10, 14, 19, 25, 32, 40}));
@@ -88,11 +86,11 @@ TEST_F(WeightsTest, DefaultDangerCurveIsQuadraticThenSlopeLimitedThenCapped) {
 
 TEST_F(WeightsTest, DangerCurveShapes) {
     // The X intercept shifts the curve right.
-    set_option("King Safety X Intercept", "5");
-    init_eval_weights(White);
+    EvalOptions shifted_options = options;
+    shifted_options.king_safety_x_intercept = 5;
+    init_eval_weights(shifted_options, White);
     std::vector<int> shifted = table();
-    reset_options();
-    init_eval_weights(White);
+    init_eval_weights(options, White);
     std::vector<int> plain = table();
     for (int i = 0; i < 5; i++)
         EXPECT_EQ(shifted[i], 0);
@@ -100,25 +98,25 @@ TEST_F(WeightsTest, DangerCurveShapes) {
         EXPECT_EQ(shifted[i], plain[i - 5]) << i;
 
     // A linear curve steeper than the slope limit becomes the limiting line.
-    set_option("King Safety Curve", "Linear");
-    init_eval_weights(White);
+    options.king_safety_curve = "Linear";
+    init_eval_weights(options, White);
     for (int i = 0; i < KingDangerUnits; i++)
         EXPECT_EQ(king_danger_table[i], std::min(30 * i, 1280)) << i;
     EXPECT_EQ(king_danger_table[43], 1280);
 
     // The cap.
-    set_option("King Safety Curve", "Quadratic");
-    set_option("King Safety Max Value", "100");
-    init_eval_weights(White);
+    options.king_safety_curve = "Quadratic";
+    options.king_safety_max_value = 100;
+    init_eval_weights(options, White);
     for (int i = 0; i < KingDangerUnits; i++)
         EXPECT_LE(king_danger_table[i], 256);
     EXPECT_EQ(king_danger_table[99], 256);
 
     // An unknown curve name keeps the table as it was.
     std::vector<int> before = table();
-    set_option("King Safety Curve", "Cubic");
-    set_option("King Safety Max Value", "1000");
-    init_eval_weights(White);
+    options.king_safety_curve = "Cubic";
+    options.king_safety_max_value = 1000;
+    init_eval_weights(options, White);
     EXPECT_EQ(table(), before);
 }
 

@@ -16,6 +16,8 @@
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/psq.h"
+#include "eval/weights.h"
+#include "shell/settings.h"
 #include "support/random.h"
 
 // What Boards need: attack tables, signature keys and piece-square tables.
@@ -30,8 +32,8 @@ inline void init_board_tables() {
     });
 }
 
-// What evaluate() needs besides: the endgame signatures, thread 0's caches
-// and the KPK bitbase.
+// What evaluate() needs besides: the endgame signatures, thread 0's caches,
+// the KPK bitbase and, as at start-up, the weights of the option defaults.
 inline void init_eval_tables() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -39,6 +41,7 @@ inline void init_eval_tables() {
         init_endgame_signatures();
         prepare_eval_caches(1);
         init_kpk_bitbase();
+        init_eval_weights(read_eval_options(), White);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "search/driver.h"
 #include "search/threads.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "support/input.h"
 #include "support/output.h"
 #include "search_fixture.h"
@@ -101,7 +102,7 @@ struct SearchDrawsInProcess : ::testing::Test {
         lines.clear();
         SearchLimits limits;
         limits.depth = depth;
-        EXPECT_EQ(run_search(b, limits), SearchDone);
+        EXPECT_EQ(run_search(b, limits, read_search_settings()), SearchDone);
         return answer_of(lines);
     }
 };

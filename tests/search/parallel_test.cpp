@@ -18,6 +18,7 @@
 #include "search/threads.h"
 #include "shell/bench_positions.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "support/input.h"
 #include "support/output.h"
 #include "search_fixture.h"
@@ -141,7 +142,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
         lines.clear();
         SearchLimits limits;
         limits.depth = 9;
-        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits), SearchDone);
+        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
         EXPECT_TRUE(legal_answer(bench_positions[0], lines.back())) << c.option;
         EXPECT_TRUE(checked) << c.option;
         if (c.threads == 1)

@@ -14,16 +14,18 @@
 
 #include "harness/board_setup.h"
 #include "search/move_selector.h"
+#include "search/search_state.h"
 #include "search/tt.h"
 
-// What searching needs besides the evaluation tables: the move-stage table
-// and a small hash table.
+// What searching needs besides the evaluation tables: the move-stage table,
+// a small hash table and the search parameters of the option defaults.
 inline void init_search_tables() {
     static std::once_flag once;
     std::call_once(once, [] {
         init_eval_tables();
         init_stage_table();
         trans_table.resize(4);
+        search_params = read_search_params();
     });
 }
 

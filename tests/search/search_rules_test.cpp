@@ -4,6 +4,7 @@
 #include "search/move_loop.h"
 #include "search/search.h"
 #include "search_fixture.h"
+#include "shell/options.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ namespace {
 std::pair<int, int> extensions(const std::string& fen, const std::string& move, bool single_reply = false) {
     Board b = board_from(fen);
     Move m = legal_move(b, move);
-    search_params = SearchParams{};
+    reset_options();
+    search_params = read_search_params();
     MoveFacts f = move_facts(b, m, discovery_candidates(b, b.side_to_move), single_reply);
     return {move_extension(b, m, f, NodePv, false), move_extension(b, m, f, NodeNonPv, false)};
 }

@@ -1,0 +1,23 @@
+// What a search takes from the options: the shell reads them into this record
+// at every "go" (and the benchmark before each of its searches), and the
+// driver applies them, in a fixed order, before the search starts.
+#pragma once
+
+#include <string>
+
+#include "eval/weights.h"
+#include "search/search_state.h"
+
+struct SearchSettings {
+    int hash_mb = 0;                 // "Hash": the table is resized when this changes
+    bool clear_hash = false;         // "Clear Hash" was pressed since the last search
+    bool ponder = false;             // "Ponder": plan for time spent pondering
+    int multi_pv = 0;                // "MultiPV"
+    bool chess960 = false;           // "UCI_Chess960"
+    bool show_current_line = false;  // "UCI_ShowCurrLine"
+    bool use_search_log = false;     // "Use Search Log"
+    std::string search_log_filename; // "Search Log Filename"
+    SearchParams params{};           // extensions, pruning and splitting
+    EvalOptions eval{};              // the evaluation weights' options
+    int threads = 0;                 // "Threads"
+};
