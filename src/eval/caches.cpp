@@ -1,6 +1,5 @@
 #include "eval/caches.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "support/output.h"
@@ -12,10 +11,8 @@ void prepare_eval_caches(int thread_count) {
         if (i < thread_count && !eval_caches[i]) {
             // The tables themselves end the process when their slots cannot be allocated.
             eval_caches[i] = new (std::nothrow) EvalCaches;
-            if (!eval_caches[i]) {
-                write_error("Failed to allocate the evaluation caches.");
-                std::exit(1);
-            }
+            if (!eval_caches[i])
+                exit_with_error("Failed to allocate the evaluation caches.");
         } else if (i >= thread_count && eval_caches[i]) {
             delete eval_caches[i];
             eval_caches[i] = nullptr;

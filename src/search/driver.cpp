@@ -195,7 +195,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
 
     // No thread searches any more: the workers may sleep, also while the
     // answer waits for "ponderhit" or "stop".
-    search_idle = true;
+    park_workers = true;
     // 5. Final ranking. A search stopped before its first root move finished
     //    still answers with the best-ranked legal move, never "(none)".
     rank_root_list(root_list);
@@ -256,7 +256,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     SearchState& s = search_state;
     // 1. The go command has asked the book already.
     // 2-3. Reset the per-search state.
-    search_idle = false;
+    park_workers = false;
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
     s.obvious_move = MoveNone;
     for (int i = 0; i < MaxThreads; i++) {
@@ -310,6 +310,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     log_close();
     // 11. The workers block again until the next search. After "quit" the
     //     caller ends the process (SearchQuit).
-    search_idle = true;
+    park_workers = true;
     return outcome;
 }

@@ -61,7 +61,7 @@ void finish_node(SplitNode& node, int thread) {
     node.finished = true;
 }
 
-// When a thread leaves the node. It is idle again before the node's master
+// When a thread leaves the node. It is available again before the node's master
 // can see it gone, so that no later split finds it still marked busy.
 void leave_node(SplitNode& node, int t) {
     LockGuard guard(node.lock);
@@ -71,7 +71,7 @@ void leave_node(SplitNode& node, int t) {
             if (node.joined[i].load())
                 thread_states[i].stop = true;
     node.joined[t] = false;
-    thread_states[t].idle = true;
+    thread_states[t].available = true;
     node.workers.fetch_sub(1);
 }
 
@@ -86,7 +86,7 @@ bool split_chain_finished(const ThreadState& thread) {
 
 bool may_join_split(int candidate, int master) {
     const ThreadState& c = thread_states[candidate];
-    if (candidate == master || !c.idle.load())
+    if (candidate == master || !c.available.load())
         return false;
     int splits = c.active_splits.load();
     if (splits == 0 || active_threads == 2)
@@ -143,7 +143,7 @@ bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* be
             if (i == master || node->joined[i].load()) {
                 ThreadState& t = thread_states[i];
                 t.stop = false;
-                t.idle = false;
+                t.available = false;
                 // Last: a thread that sees has_work finds the node ready.
                 t.has_work.store(true, std::memory_order_release);
             }
@@ -157,7 +157,7 @@ bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* be
         *alpha = node->alpha;
     *best = node->best;
     m.stop = false;
-    m.idle = false;
+    m.available = false;
     m.split_node = node->parent;
     m.active_splits--;
     return true;

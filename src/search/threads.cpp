@@ -8,27 +8,21 @@
 
 ThreadState thread_states[MaxThreads];
 std::atomic<int> active_threads{1};
-std::atomic<bool> search_idle{true};
+std::atomic<bool> park_workers{true};
 
 namespace {
 
 std::atomic<bool> all_exit{false};
 AutoResetEvent wake_events[MaxThreads];
 
-// The worker threads; should the process end without stop_threads (a tool
-// returning from main), they are still joined rather than left running, which
-// would abort the process.
-struct WorkerPool {
-    std::thread threads[MaxThreads];
-    ~WorkerPool() { stop_threads(); }
-};
-WorkerPool pool;
+// The worker threads 1 to 7, joined by stop_threads.
+std::thread worker_threads[MaxThreads];
 
 // Blocks a worker while there is nothing it may do: between searches, or
 // while the search runs on fewer threads than its index.
 void sleep_while_unwanted(int t) {
     ThreadState& self = thread_states[t];
-    while ((search_idle.load() || t >= active_threads.load()) && !all_exit.load()) {
+    while ((park_workers.load() || t >= active_threads.load()) && !all_exit.load()) {
         self.sleeping = true;
         wake_events[t].wait();
         self.sleeping = false;
@@ -42,7 +36,7 @@ bool leave_helping(ThreadState& self) {
     LockGuard guard(split_lock);
     if (self.has_work.load())
         return false;
-    self.idle = false;
+    self.available = false;
     return true;
 }
 
@@ -89,9 +83,9 @@ void start_threads() {
         s.active_splits = 0;
         s.stop = false;
         s.has_work = false;
-        s.idle = true;
+        s.available = true;
         s.running = false;
-        pool.threads[t] = std::thread(thread_loop, t, nullptr);
+        worker_threads[t] = std::thread(thread_loop, t, nullptr);
         // One at a time: each thread is known to be in its loop before the next starts.
         while (!s.running.load())
             spin_pause();
@@ -108,7 +102,7 @@ void wake_threads() {
             s.stop = false;
             s.has_work = false;
             // Thread 0 runs the search itself; the workers wait to be attached.
-            s.idle = t != 0;
+            s.available = t != 0;
         }
     }
     for (int t = 1; t < MaxThreads; t++)
@@ -122,6 +116,6 @@ void stop_threads() {
         wake_events[t].signal();
     }
     for (int t = 1; t < MaxThreads; t++)
-        if (pool.threads[t].joinable())
-            pool.threads[t].join();
+        if (worker_threads[t].joinable())
+            worker_threads[t].join();
 }

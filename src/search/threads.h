@@ -10,7 +10,7 @@ constexpr int MaxThreads = 8;
 struct SplitNode;
 
 // The split and life-cycle state of one search thread. The flags are read by
-// other threads without a lock, so they are atomics; split_node, idle,
+// other threads without a lock, so they are atomics; split_node, available,
 // has_work and active_splits change under the split lock, stop also under
 // the lock of the node where a cut-off happened. One cache line each: a
 // thread reads its own flags at every node.
@@ -19,7 +19,7 @@ struct alignas(64) ThreadState {
     std::atomic<int> active_splits{0};           // split nodes it created and has not finished, 0 to 8
     std::atomic<bool> stop{false};               // abandon the current work
     std::atomic<bool> running{false};            // the thread's loop has started and not ended
-    std::atomic<bool> idle{true};                // no work: may be attached to a split
+    std::atomic<bool> available{true};           // no work: may be attached to a split
     std::atomic<bool> has_work{false};           // attached to split_node, should start on it
     std::atomic<bool> sleeping{false};           // blocked on its event between searches
 };
@@ -31,15 +31,19 @@ extern ThreadState thread_states[MaxThreads];
 bool split_chain_finished(const ThreadState& thread);
 // How many threads take part in the search (the "Threads" option, 1 to 8).
 extern std::atomic<int> active_threads;
-// True between searches: the workers then block instead of spinning.
-extern std::atomic<bool> search_idle;
+// True while no thread searches (between searches, and while a finished
+// search waits for "ponderhit" or "stop"): the workers then block on their
+// events instead of spinning.
+extern std::atomic<bool> park_workers;
 
 // Creates threads 1 to 7; each starts and blocks. Callable again after stop_threads.
 void start_threads();
 // At the start of a search: clears every thread's split state, marks the
-// active workers idle and wakes them all.
+// active workers available and wakes them all.
 void wake_threads();
-// Before the process ends: every worker leaves its loop and is joined.
+// Before the process ends: every worker leaves its loop and is joined. Every
+// program that called start_threads calls this before it exits: a worker
+// still running then ends the process with an error.
 void stop_threads();
 // The body of every worker (wait_node none) and the helping loop of a master,
 // which ends when wait_node has no workers left.

@@ -33,10 +33,8 @@ void TransTable::resize(int megabytes) {
     // until it is used; the extra 63 bytes allow aligning to a cache line.
     size_t bytes = size_t(count) * sizeof(Cluster);
     allocation_ = std::calloc(bytes + 63, 1);
-    if (!allocation_) {
-        write_error("Failed to allocate " + std::to_string(megabytes) + " MB for transposition table.");
-        std::exit(1);
-    }
+    if (!allocation_)
+        exit_with_error("Failed to allocate " + std::to_string(megabytes) + " MB for transposition table.");
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63);
     table_ = reinterpret_cast<Cluster*>(aligned);
     clusters_ = count;

@@ -1,6 +1,7 @@
 #include "support/output.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -31,6 +32,12 @@ void write_error(const std::string& text) {
     std::string line = text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+void exit_with_error(const std::string& text) {
+    write_error(text);
+    std::fflush(stdout);
+    std::_Exit(1);
 }
 
 void set_output_sink(std::function<void(const std::string&)> s) {

@@ -11,6 +11,10 @@
 void write_line(const std::string& text);
 // Writes text and a line feed to standard error.
 void write_error(const std::string& text);
+// A fatal condition: writes text to standard error and ends the process
+// with exit code 1 at once. Nothing is left to finish, so neither the worker
+// threads (which may be running) nor static objects are waited for.
+[[noreturn]] void exit_with_error(const std::string& text);
 
 // Replaces standard output by a sink; an empty function restores it.
 void set_output_sink(std::function<void(const std::string&)> sink);

@@ -30,21 +30,21 @@ bool workers_awake_below(int count) {
 // Starts a "search" on n threads the way the driver does.
 void begin_search(int n) {
     active_threads = n;
-    search_idle = false;
+    park_workers = false;
     wake_threads();
 }
 
 struct ThreadLifecycle : ::testing::Test {
     void SetUp() override {
         active_threads = 1;
-        search_idle = true;
+        park_workers = true;
         start_threads();
     }
     void TearDown() override {
         stop_threads();
         for (int t = 1; t < MaxThreads; t++)
             EXPECT_FALSE(thread_states[t].running.load()) << "thread " << t;
-        search_idle = true;
+        park_workers = true;
         active_threads = 1;
     }
 };
@@ -69,8 +69,8 @@ TEST_F(ThreadLifecycle, OnlyThreadsBelowTheCountWakeAndAllSleepAfterTheSearch) {
         EXPECT_TRUE(eventually([&] { return workers_awake_below(c.threads); })) << c.threads;
         EXPECT_TRUE(eventually([&] { return workers_asleep_from(c.threads); })) << c.threads;
         for (int t = 1; t < c.threads; t++)
-            EXPECT_TRUE(thread_states[t].idle.load()) << c.threads << " thread " << t;
-        search_idle = true;
+            EXPECT_TRUE(thread_states[t].available.load()) << c.threads << " thread " << t;
+        park_workers = true;
         EXPECT_TRUE(eventually([] { return workers_asleep_from(1); })) << c.threads;
     }
 }

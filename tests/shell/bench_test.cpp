@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "harness/temp_dir.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
@@ -23,6 +24,7 @@ namespace {
 class BenchRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initialise_engine(); }
+    static void TearDownTestSuite() { stop_threads(); }
     void SetUp() override {
         ASSERT_FALSE(dir.path.empty());
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
