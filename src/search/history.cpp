@@ -16,10 +16,15 @@ void HistoryTable::record_success(Piece piece, Square to, Depth depth) {
     write(scores[piece][to], v);
     write(successes[piece][to], read(successes[piece][to]) + 1);
     // Halving keeps recent successes weighty; the counts are never halved.
+    // Entries already 0 are left unwritten: most of the table is, and a store
+    // would take those cache lines from every other thread for nothing.
     if (v >= HistoryHalvingScore)
         for (auto& row : scores)
-            for (auto& entry : row)
-                write(entry, read(entry) / 2);
+            for (auto& entry : row) {
+                int32_t e = read(entry);
+                if (e != 0)
+                    write(entry, e / 2);
+            }
 }
 
 void HistoryTable::record_failure(Piece piece, Square to) { write(failures[piece][to], read(failures[piece][to]) + 1); }

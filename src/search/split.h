@@ -16,8 +16,15 @@ class MoveSelector;
 // Open split nodes one thread may have, used as a stack.
 constexpr int MaxSplitsPerThread = 8;
 
+// The fields fall into three groups of cache lines: those read by the
+// threads below the node at every one of their nodes (the chain to the root
+// and the cut-off flag), set once when the node is made; those written at
+// every fetched move and result; and each thread's own work area. Mixed,
+// every move fetched here would take the line that all the threads below
+// are reading.
 struct SplitNode {
     SplitNode* parent;          // the node the master worked at when it split this one, or none
+    std::atomic<bool> finished; // a cut-off happened: everyone below must stop
     Board board;                // the position at the node
     PlyState* parent_plies;     // the master's ply stack: the best line is copied back there
     int ply;                    // e.g. 5
@@ -27,15 +34,14 @@ struct SplitNode {
     Bitboard discoverers;       // discovery candidates of the side to move, for gives_check
     int master;                 // thread that created the node
     MoveSelector* selector;     // the master's move source, shared under the lock
-    Lock lock;                  // guards the selector, best, alpha, the PV copy, workers and joined
+    alignas(64) Lock lock;      // guards the selector, best, alpha, the PV copy, workers and joined
     std::atomic<Value> alpha;   // best lower bound so far (beta - 1 at a null-window node)
     std::atomic<Value> best;    // best score so far
     std::atomic<int> moves;     // moves taken so far, the master's count before the split included
     std::atomic<int> workers;   // threads still working here, master included
-    std::atomic<bool> finished; // a cut-off happened: everyone below must stop
     std::atomic<bool> joined[MaxThreads]; // which threads besides the master work here
     // Per thread: a copy of the master's plies up to the node, then its own work area.
-    PlyState plies[MaxThreads][PlyStackSize];
+    alignas(64) PlyState plies[MaxThreads][PlyStackSize];
 };
 
 // Guards split decisions and the split fields of the thread records.

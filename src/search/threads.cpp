@@ -4,6 +4,7 @@
 
 #include "search/split.h"
 #include "search/time_control.h"
+#include "search/tt.h"
 #include "support/threads.h"
 
 ThreadState thread_states[MaxThreads];
@@ -44,8 +45,10 @@ bool leave_helping(ThreadState& self) {
 
 void thread_loop(int t, SplitNode* wait_node) {
     ThreadState& self = thread_states[t];
-    if (!wait_node)
+    if (!wait_node) {
+        TransTable::set_writer(t);
         self.running = true;
+    }
     for (;;) {
         if (!wait_node) {
             if (all_exit.load()) {

@@ -9,6 +9,20 @@
 
 TransTable trans_table;
 
+namespace {
+// Which of the per-thread write counts the calling system thread adds to.
+thread_local int writer_index = 0;
+} // namespace
+
+void TransTable::set_writer(int thread) { writer_index = thread; }
+
+int TransTable::writes() const {
+    int32_t sum = 0;
+    for (const WriteCount& w : writes_)
+        sum += w.count.load(std::memory_order_relaxed);
+    return sum;
+}
+
 TransTable::~TransTable() { std::free(allocation_); }
 
 uint32_t TransTable::clusters_for(int64_t megabytes) {
@@ -50,7 +64,8 @@ void TransTable::clear() {
 
 void TransTable::begin_search() {
     generation_++;
-    writes_.store(0, std::memory_order_relaxed);
+    for (WriteCount& w : writes_)
+        w.count.store(0, std::memory_order_relaxed);
 }
 
 void TransTable::store(Slot& slot, HashKey key, uint64_t body) {
@@ -109,7 +124,8 @@ void TransTable::save(HashKey key, Value value, int bound, int depth, Move move)
         }
     }
     store(*candidate, key, pack(pack_entry_data(move, bound, g), value, depth));
-    writes_.store(writes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic<int32_t>& own = writes_[writer_index].count;
+    own.store(own.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TransTable::seed_pv(const Board& board, const Move* pv) {
@@ -125,6 +141,6 @@ int TransTable::fill_permille() const {
     double n = 4.0 * double(clusters_);
     if (n <= 1)
         return 0;
-    double w = writes_.load(std::memory_order_relaxed);
+    double w = writes();
     return int(1000.0 * (1.0 - std::exp(w * std::log(1.0 - 1.0 / n))));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/threads.h"
 
 struct Board;
 
@@ -56,7 +57,11 @@ public:
 
     uint32_t cluster_count() const { return clusters_; }
     int generation() const { return generation_; }
-    int writes() const { return writes_.load(std::memory_order_relaxed); }
+    int writes() const;
+
+    // The search thread that calls save on this system thread from now on
+    // (thread 0 until told otherwise).
+    static void set_writer(int thread);
 
     // Cluster count for a size in megabytes (a power of two; 512 below 64 KB).
     static uint32_t clusters_for(int64_t megabytes);
@@ -88,7 +93,15 @@ private:
     Cluster* table_ = nullptr;
     void* allocation_ = nullptr;
     uint8_t generation_ = 0;
-    std::atomic<int32_t> writes_{0};
+    // The count of saves into fresh slots, kept per search thread in a cache
+    // line of its own: one shared counter, stored at almost every node, would
+    // take the line from every other thread's probes and saves. writes() is
+    // the sum; a thread not registered with set_writer counts as thread 0,
+    // where concurrent increments may be lost, which only lowers the estimate.
+    struct alignas(64) WriteCount {
+        std::atomic<int32_t> count{0};
+    };
+    WriteCount writes_[MaxThreads];
 };
 
 extern TransTable trans_table;
