@@ -210,8 +210,8 @@ Move MoveSelector::next_move() {
     }
 }
 
-Move MoveSelector::next_move_locked(std::mutex& lock) {
-    std::lock_guard<std::mutex> guard(lock);
+Move MoveSelector::next_move_locked(Lock& lock) {
+    LockGuard guard(lock);
     if (exhausted)
         return MoveNone;
     Move m = next_move();

@@ -3,11 +3,10 @@
 // ones did not cut the node off, and filtering out illegal moves as it goes.
 #pragma once
 
-#include <mutex>
-
 #include "board/board.h"
 #include "board/movegen.h"
 #include "search/search_types.h"
+#include "support/threads.h"
 
 enum SelectorStage : int {
     StageHashMove = 0,
@@ -41,7 +40,7 @@ public:
     Move next_move();
     // For a node shared by several threads: next_move under the lock, and
     // MoveNone for ever once it has returned MoveNone.
-    Move next_move_locked(std::mutex& lock);
+    Move next_move_locked(Lock& lock);
     // Entries of the current batch (the evasions: all legal replies).
     int move_count() const { return count; }
     // The stage now being handed out, -1 before the first call.

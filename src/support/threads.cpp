@@ -16,4 +16,16 @@ void AutoResetEvent::wait() {
     signalled = false;
 }
 
-void spin_pause() { std::this_thread::yield(); }
+void spin_pause() {
+    // A yield after every 1024 pauses (some tens of microseconds).
+    thread_local unsigned spins = 0;
+    if (++spins % 1024 == 0) {
+        std::this_thread::yield();
+        return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
