@@ -12,34 +12,42 @@
 
 namespace {
 
-OptionRecord spin(const char* name, const char* def, int min, int max) {
+// The record builders run at compile time: the table below is constant data,
+// so no code runs for it before main.
+template <size_t N>
+constexpr void copy_text(char (&field)[N], const char* text) {
+    for (size_t i = 0; i + 1 < N && text[i]; i++)
+        field[i] = text[i];
+}
+
+constexpr OptionRecord spin(const char* name, const char* def, int min, int max) {
     OptionRecord r{};
-    std::snprintf(r.name, sizeof r.name, "%s", name);
-    std::snprintf(r.default_value, sizeof r.default_value, "%s", def);
-    std::snprintf(r.current_value, sizeof r.current_value, "%s", def);
+    copy_text(r.name, name);
+    copy_text(r.default_value, def);
+    copy_text(r.current_value, def);
     r.type = OptionSpin;
     r.min = min;
     r.max = max;
     return r;
 }
 
-OptionRecord typed(const char* name, int type, const char* def) {
+constexpr OptionRecord typed(const char* name, int type, const char* def) {
     OptionRecord r = spin(name, def, 0, 0);
     r.type = type;
     return r;
 }
 
-OptionRecord check(const char* name, const char* def) { return typed(name, OptionCheck, def); }
-OptionRecord text(const char* name, const char* def) { return typed(name, OptionString, def); }
+constexpr OptionRecord check(const char* name, const char* def) { return typed(name, OptionCheck, def); }
+constexpr OptionRecord text(const char* name, const char* def) { return typed(name, OptionString, def); }
 
-OptionRecord combo(const char* name, const char* def, const char* a, const char* b) {
+constexpr OptionRecord combo(const char* name, const char* def, const char* a, const char* b) {
     OptionRecord r = typed(name, OptionCombo, def);
-    std::snprintf(r.combo_values[0], sizeof r.combo_values[0], "%s", a);
-    std::snprintf(r.combo_values[1], sizeof r.combo_values[1], "%s", b);
+    copy_text(r.combo_values[0], a);
+    copy_text(r.combo_values[1], b);
     return r;
 }
 
-OptionRecord end_record() {
+constexpr OptionRecord end_record() {
     OptionRecord r{};
     r.type = OptionEnd;
     return r;
@@ -55,9 +63,10 @@ void set_both(OptionRecord* r, const std::string& value) {
     std::snprintf(r->current_value, sizeof r->current_value, "%s", value.c_str());
 }
 
-} // namespace
-
-OptionRecord option_table[OptionCount + 1] = {
+// The table as the program starts, and the one place the option defaults
+// are written. Being constexpr, it fails to compile rather than be built at
+// static initialisation.
+constexpr OptionTable initial_option_table = {{
     check("Use Search Log", "false"),
     text("Search Log Filename", "SearchLog.txt"),
     text("Book File", "book.bin"),
@@ -117,7 +126,12 @@ OptionRecord option_table[OptionCount + 1] = {
     check("UCI_ShowCurrLine", "false"),
     check("UCI_Chess960", "false"),
     end_record(),
-};
+}};
+
+} // namespace
+
+// A copy of constant data: constant initialisation, no start-up code.
+OptionTable option_table = initial_option_table;
 
 void init_option_defaults(int processors) {
     int p = std::min(processors, 8);
@@ -130,7 +144,7 @@ void init_option_defaults() { init_option_defaults(processor_count()); }
 
 OptionRecord* find_option(const std::string& name) {
     // Option names are not case sensitive in UCI; the values keep their case.
-    for (OptionRecord* r = option_table; r->type != OptionEnd; r++)
+    for (OptionRecord* r = option_table.data(); r->type != OptionEnd; r++)
         if (strcasecmp(name.c_str(), r->name) == 0)
             return r;
     return nullptr;
@@ -180,7 +194,7 @@ bool take_button_press(const std::string& name) {
 int centipawns_to_units(int v) { return v * 256 / 100; }
 
 void print_option_list() {
-    for (const OptionRecord* r = option_table; r->type != OptionEnd; r++) {
+    for (const OptionRecord* r = option_table.data(); r->type != OptionEnd; r++) {
         std::string line = std::string("option name ") + r->name + " type " + type_word(r->type);
         if (r->type != OptionButton)
             line += std::string(" default ") + r->default_value;
@@ -213,6 +227,6 @@ void handle_setoption(LineScanner& scanner) {
 }
 
 void reset_options() {
-    for (OptionRecord* r = option_table; r->type != OptionEnd; r++)
+    for (OptionRecord* r = option_table.data(); r->type != OptionEnd; r++)
         std::memcpy(r->current_value, r->default_value, sizeof r->current_value);
 }

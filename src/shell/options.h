@@ -2,6 +2,7 @@
 // current text when they need it; nothing reacts to "setoption" itself.
 #pragma once
 
+#include <array>
 #include <string>
 
 class LineScanner;
@@ -22,7 +23,9 @@ constexpr int OptionCount = 58;
 // Longest value text a field holds; longer values are refused.
 constexpr int OptionValueCapacity = 299;
 
-extern OptionRecord option_table[OptionCount + 1];
+// The options in "uci" order, then an end record of type OptionEnd.
+using OptionTable = std::array<OptionRecord, OptionCount + 1>;
+extern OptionTable option_table;
 
 // Writes the processor-dependent defaults of "Threads" and "Minimum Split Depth".
 void init_option_defaults(int processors);
