@@ -25,10 +25,38 @@ constexpr int MaxPrintedMoves = 100;
 constexpr int CurrmoveDelay = 1000;
 constexpr Value ScoreRecoveryMargin = 20;
 
-std::string line_text(const Move* pv) {
+// The position has stood on the board before since the last capture, pawn
+// move or castling (a castling changes the rights, so nothing before it can
+// come back).
+bool is_repetition(const Board& b) {
+    const int reach = std::min(b.history_count, b.halfmove_clock);
+    for (int i = 2; i <= reach; i += 2) {
+        const int index = b.history_count - i;
+        if (index < HistoryCapacity && b.signature_history[index] == b.board_key)
+            return true;
+    }
+    return false;
+}
+
+// The moves of a line from the root, followed by blanks. The line ends at
+// the first position that the fifty-move rule or a repetition draws: the
+// search scored it as a draw, and a GUI takes any move past it for a fault.
+// The fifty moves are counted as the rules count them, where a castling is
+// a move like any other (the board's own clock starts again at a castling).
+std::string line_text(const Board& root, const Move* pv) {
+    Board b = root;
+    int fifty_move_clock = root.halfmove_clock;
     std::string text;
-    for (int i = 0; i < MaxPrintedMoves && pv[i] != MoveNone; i++)
+    for (int i = 0; i < MaxPrintedMoves && pv[i] != MoveNone; i++) {
+        const bool resets = b.placement[destination(pv[i])] != EmptySquare && !is_castle(pv[i]);
+        const bool pawn_move = type_of(b.placement[origin(pv[i])]) == Pawn;
+        fifty_move_clock = resets || pawn_move ? 0 : fifty_move_clock + 1;
         text += move_text(pv[i]) + " ";
+        BoardUndo undo;
+        make_move_simple(b, pv[i], undo);
+        if (fifty_move_clock >= 100 || is_repetition(b))
+            break;
+    }
     return text;
 }
 
@@ -37,18 +65,18 @@ std::string search_figures() {
            std::to_string(nodes_per_second());
 }
 
-void write_pv_line(int iteration, Value value, const Move* pv) {
+void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
     write_line("info depth " + std::to_string(iteration) + " score " + score_text(value) + search_figures() + " pv " +
-               line_text(pv));
+               line_text(root, pv));
 }
 
-void write_multi_pv_lines(int searched_last, int iteration) {
+void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
     int shown = std::min(search_state.multi_pv, root_list.count);
     for (int k = 0; k < shown; k++) {
         const RootCandidate& r = root_list.moves[k];
         int depth = k <= searched_last ? iteration : iteration - 1;
         write_line("info multipv " + std::to_string(k + 1) + " score " + score_text(r.score) + " depth " +
-                   std::to_string(depth) + search_figures() + " pv " + line_text(r.pv));
+                   std::to_string(depth) + search_figures() + " pv " + line_text(root, r.pv));
     }
 }
 
@@ -110,14 +138,14 @@ Value search_root(SearchThread& thread, int iteration) {
             if (s.multi_pv == 1) {
                 if (i > 0)
                     s.best_move_switches[iteration]++;
-                write_pv_line(iteration, value, plies[0].pv);
+                write_pv_line(board, iteration, value, plies[0].pv);
                 log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
                 best = value;
                 if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
                     s.score_dropped.store(false, std::memory_order_relaxed);
             } else {
                 rank_by_score(root_list, i);
-                write_multi_pv_lines(i, iteration);
+                write_multi_pv_lines(board, i, iteration);
                 best = root_list.moves[std::min(s.multi_pv - 1, i)].score;
                 copy_line(plies[0].pv, root_list.moves[0].pv, PvCapacity);
             }

@@ -334,6 +334,88 @@ TEST(GoCommand, LinesSentDuringASearchRunAfterItsBestmove) {
     }
 }
 
+// Where a game stands by the rules: the board, the plies since the last
+// capture or pawn move (a castling counts as a ply like any other) and the
+// keys of the positions since then. Neither the board's clock nor its
+// history is used, so the check below does not trust what it checks.
+struct GameState {
+    Board board;
+    int fifty_move_clock = 0;
+    std::vector<HashKey> keys;
+
+    explicit GameState(const std::string& fen) : board(board_from(fen)), fifty_move_clock(board.halfmove_clock) {
+        keys.push_back(board.board_key);
+    }
+    void play_move(Move m) {
+        const bool capture = board.placement[destination(m)] != EmptySquare && !is_castle(m);
+        const bool reset = capture || type_of(board.placement[origin(m)]) == Pawn;
+        BoardUndo undo;
+        make_move_simple(board, m, undo);
+        fifty_move_clock = reset ? 0 : fifty_move_clock + 1;
+        if (reset)
+            keys.clear();
+        keys.push_back(board.board_key);
+    }
+    bool drawn() const { return fifty_move_clock >= 100 || std::count(keys.begin(), keys.end(), board.board_key) > 1; }
+};
+
+// The move past which a PV goes on after the game is drawn, or "".
+std::string move_past_a_draw(GameState game, const std::vector<std::string>& pv, bool& ends_at_draw) {
+    ends_at_draw = false;
+    for (size_t i = 0; i < pv.size(); i++) {
+        if (game.drawn())
+            return pv[i];
+        Move m = legal_move(game.board, pv[i]);
+        if (m == MoveNone)
+            return "illegal " + pv[i];
+        game.play_move(m);
+    }
+    ends_at_draw = game.drawn();
+    return "";
+}
+
+TEST(GoCommand, NoPvContinuesPastAFiftyMoveOrRepetitionDraw) {
+    struct Case {
+        std::string fen, moves;
+        int depth;
+    };
+    const Case cases[] = {
+        {"8/8/8/4k3/8/8/8/KQ6 w - - 92 80", "", 10},
+        {"8/8/8/4k3/8/8/7P/R5K1 b - - 95 80", "", 10},
+        {"r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 95 60", "", 7},
+        {"7k/8/8/8/8/8/3Q1PPP/1N4K1 b - - 0 1", "h8g8 b1c3 g8f8 c3b1", 8},
+        {"qr3r1k/pppppp2/6Q1/8/8/8/5PPP/6K1 w - - 0 1", "", 10},
+        {"8/8/4k3/8/8/4K3/8/R6r w - - 0 1", "a1a2 h1h2 a2a1 h2h1 e3d3", 10},
+        // The board's clock starts again at a castling, the rules' clock does not.
+        {"8/8/8/3k4/8/8/8/4K2R w K - 98 80", "", 10},
+        {"r3k3/8/8/8/8/8/3K4/8 b q - 98 80", "", 10},
+    };
+    int cut_at_draw = 0;
+    for (int multi_pv : {1, 3}) {
+        Engine e;
+        e.send("setoption name MultiPV value " + std::to_string(multi_pv));
+        for (const Case& c : cases) {
+            GameState game(c.fen);
+            std::vector<std::string> played = words_of(c.moves);
+            for (const std::string& m : played)
+                game.play_move(legal_move(game.board, m));
+            e.send("position fen " + c.fen + (played.empty() ? "" : " moves " + c.moves));
+            e.send("go depth " + std::to_string(c.depth));
+            std::vector<std::string> lines = e.until_bestmove();
+            ASSERT_FALSE(lines.empty()) << c.fen;
+            for (const std::string& line : lines) {
+                std::vector<std::string> pv = words_after(line, "pv");
+                if (line.rfind("info", 0) != 0 || pv.empty())
+                    continue;
+                bool ends_at_draw = false;
+                EXPECT_EQ(move_past_a_draw(game, pv, ends_at_draw), "") << c.fen << " " << c.moves << ": " << line;
+                cut_at_draw += ends_at_draw;
+            }
+        }
+    }
+    EXPECT_GT(cut_at_draw, 20) << "the positions are meant to give lines that reach a draw";
+}
+
 TEST(GoCommand, MultiPvReportsTheBestLinesRanked) {
     Engine e;
     e.send("setoption name MultiPV value 3");
