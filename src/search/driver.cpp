@@ -291,6 +291,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         SearchThread& t = search_threads[i];
         t.index = i;
         t.nodes.store(0, std::memory_order_relaxed);
+        t.nodes_after_poll = 0;
         t.ply1_re_search.store(false, std::memory_order_relaxed);
         t.line_report_due.store(false, std::memory_order_relaxed);
     }
@@ -301,7 +302,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     s.quit_requested.store(false, std::memory_order_relaxed);
     s.root_fail_high.store(false, std::memory_order_relaxed);
     s.score_dropped.store(false, std::memory_order_relaxed);
-    time_control.nodes_after_poll = 0;
     time_control.fixed_move_time = limits.move_time;
     time_control.time_bonus = 0;
     // 4-6. Options, log header, worker threads.

@@ -53,11 +53,11 @@ void record_cutoff(const Board& b, PlyState& ply_state, Move best, const Move* s
     remember_killer(ply_state, best);
 }
 
-bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+bool stopping(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
 
 // The split test after each move: another thread may help, the node is deep
 // enough and still open, and nothing is stopping.
-bool may_split(const SearchThread& thread, Value best, Value beta, Depth depth) {
+bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
     return active_threads.load(std::memory_order_relaxed) > 1 && best < beta &&
            depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 &&
            !stopping(thread) && any_thread_idle(thread.index);
@@ -77,7 +77,7 @@ Value rough_eval(const Board& b) {
 void enter_node(PlyState* plies, int ply, SearchThread& thread) {
     count_node(thread);
     if (thread.index == 0)
-        count_poll_node();
+        count_poll_node(thread);
     PlyState& p = plies[ply];
     p.pv[ply] = MoveNone;
     p.pv[ply + 1] = MoveNone;

@@ -1,5 +1,6 @@
-// Everything one search thread mutates lives in its own record: its copy of
-// the board, its ply stack, its evaluation scratch and its node counter.
+// Everything one search thread owns lives in its own record: its split and
+// life-cycle flags, its copy of the board, its ply stack, its evaluation
+// scratch, its node counter and the split nodes it creates.
 #pragma once
 
 #include <atomic>
@@ -8,25 +9,44 @@
 #include "board/board.h"
 #include "eval/evaluate.h"
 #include "search/search_types.h"
+#include "search/split.h"
 #include "search/threads.h"
 
-// Aligned to a cache line, so that one thread's counters and scratch never
-// share a line with the fields another thread reads at every node.
+// One record per thread index 0 to 7, aligned to cache lines. The first line
+// holds the split and life-cycle flags, which other threads read without a
+// lock (so they are atomics): split_node, available, has_work and
+// active_splits change under the split lock, stop also under the lock of the
+// node where a cut-off happened. What the owner writes at every node starts
+// on a line of its own, so that those flags never share a line with it.
 struct alignas(64) SearchThread {
-    int index = 0;                         // 0 is the main thread
-    Board board;                           // the thread's private copy of the searched position
-    PlyState plies[PlyStackSize];          // the thread's line, ply 0 is the root
-    EvalContext eval;                      // scratch record of evaluate
-    std::atomic<uint64_t> nodes{0};        // nodes searched in the current search; written only by the owner
-    std::atomic<bool> ply1_re_search{false}; // re-searching a fail high at ply 1 of the first root move
-    std::atomic<bool> line_report_due{false}; // print the current line at the next node ("UCI_ShowCurrLine")
-    // The thread's split and life-cycle flags are thread_states[index] (threads.h).
+    std::atomic<SplitNode*> split_node{nullptr}; // node the thread works at, or none
+    std::atomic<int> active_splits{0};           // split nodes it created and has not finished, 0 to 8
+    std::atomic<bool> stop{false};               // abandon the current work
+    std::atomic<bool> running{false};            // the thread's loop has started and not ended
+    std::atomic<bool> available{true};           // no work: may be attached to a split
+    std::atomic<bool> has_work{false};           // attached to split_node, should start on it
+    std::atomic<bool> sleeping{false};           // blocked on its event between searches
+    std::atomic<bool> ply1_re_search{false};     // re-searching a fail high at ply 1 of the first root move
+    std::atomic<bool> line_report_due{false};    // print the current line at the next node ("UCI_ShowCurrLine")
+
+    alignas(64) std::atomic<uint64_t> nodes{0}; // nodes searched in the current search; written only by the owner
+    int nodes_after_poll = 0;                   // thread 0 only: nodes since the last poll
+    int index = 0;                              // 0 is the main thread
+    Board board;                                // the thread's private copy of the searched position
+    PlyState plies[PlyStackSize];               // the thread's line, ply 0 is the root
+    EvalContext eval;                           // scratch record of evaluate
+    // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
+    SplitNode split_nodes[MaxSplitsPerThread];
 };
 
 extern SearchThread search_threads[MaxThreads];
 
 // Sum of the node counters of the active threads.
 uint64_t total_nodes();
+
+// True when a split node on the thread's chain, from the node it works at up
+// through the parents, has been finished by a cut-off.
+bool split_chain_finished(const SearchThread& thread);
 
 // Counts a node for its thread; only the owner writes the counter, so a plain
 // load and store is enough and keeps the hot path free of locked operations.
@@ -37,12 +57,11 @@ inline void count_node(SearchThread& thread) {
 // True when the thread must abandon its work: it was told to stop, or a split
 // node on its chain was finished by a cut-off, which then tells it to stop
 // too so that the chain is walked only once.
-inline bool must_stop_thread(const SearchThread& thread) {
-    ThreadState& s = thread_states[thread.index];
-    if (s.stop.load(std::memory_order_relaxed))
+inline bool must_stop_thread(SearchThread& thread) {
+    if (thread.stop.load(std::memory_order_relaxed))
         return true;
-    if (!s.split_node.load(std::memory_order_relaxed) || !split_chain_finished(s))
+    if (!thread.split_node.load(std::memory_order_relaxed) || !split_chain_finished(thread))
         return false;
-    s.stop.store(true, std::memory_order_relaxed);
+    thread.stop.store(true, std::memory_order_relaxed);
     return true;
 }

@@ -8,15 +8,13 @@
 #include "search/move_selector.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/search_thread.h"
 #include "search/threads.h"
 
 Lock split_lock;
 std::atomic<uint64_t> split_count{0};
 
 namespace {
-
-// The nodes of thread t are split_nodes[t][0 .. active_splits - 1].
-SplitNode split_nodes[MaxThreads][MaxSplitsPerThread];
 
 // Gives a thread its copy of the master's plies 0 to ply + 2: the current
 // moves of the line (for "info currline"), and the killers and threat the
@@ -35,7 +33,7 @@ void copy_line_into(SplitNode& node, int thread, const PlyState* plies) {
 
 // The search was aborted or this thread told to stop: its results from now
 // on are cut short and must not reach the node.
-bool halted(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+bool halted(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
 
 // The next move of the node and its number among the node's moves.
 Move fetch_move(SplitNode& node, int& number) {
@@ -57,7 +55,7 @@ void publish_line(SplitNode& node, PlyState* plies) {
 void finish_node(SplitNode& node, int thread) {
     for (int i = 0; i < active_threads; i++)
         if (i != thread && (i == node.master || node.joined[i].load()))
-            thread_states[i].stop = true;
+            search_threads[i].stop = true;
     node.finished = true;
 }
 
@@ -69,15 +67,15 @@ void leave_node(SplitNode& node, int t) {
     if (t == node.master && must_stop_thread(search_threads[t]))
         for (int i = 0; i < active_threads; i++)
             if (node.joined[i].load())
-                thread_states[i].stop = true;
+                search_threads[i].stop = true;
     node.joined[t] = false;
-    thread_states[t].available = true;
+    search_threads[t].available = true;
     node.workers.fetch_sub(1);
 }
 
 } // namespace
 
-bool split_chain_finished(const ThreadState& thread) {
+bool split_chain_finished(const SearchThread& thread) {
     for (const SplitNode* n = thread.split_node.load(std::memory_order_relaxed); n; n = n->parent)
         if (n->finished.load(std::memory_order_relaxed))
             return true;
@@ -85,7 +83,7 @@ bool split_chain_finished(const ThreadState& thread) {
 }
 
 bool may_join_split(int candidate, int master) {
-    const ThreadState& c = thread_states[candidate];
+    const SearchThread& c = search_threads[candidate];
     if (candidate == master || !c.available.load())
         return false;
     int splits = c.active_splits.load();
@@ -93,7 +91,7 @@ bool may_join_split(int candidate, int master) {
         return true;
     // A thread waiting at its own split node helps only below it: at nodes
     // split by the threads working for it.
-    return split_nodes[candidate][splits - 1].joined[master].load();
+    return c.split_nodes[splits - 1].joined[master].load();
 }
 
 bool any_thread_idle(int master) {
@@ -105,14 +103,14 @@ bool any_thread_idle(int master) {
 
 bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* beta, Value* best, Depth depth,
            int move_count, MoveSelector& selector, Bitboard discoverers, int master, bool pv_node) {
-    ThreadState& m = thread_states[master];
+    SearchThread& m = search_threads[master];
     SplitNode* node;
     // 1-5. Under the split lock: take the master's next node, fill it and attach the helpers.
     {
         LockGuard guard(split_lock);
         if (m.active_splits >= MaxSplitsPerThread || !any_thread_idle(master))
             return false;
-        node = &split_nodes[master][m.active_splits++];
+        node = &m.split_nodes[m.active_splits++];
         node->parent = m.split_node.load();
         node->board = board;
         node->parent_plies = plies;
@@ -135,13 +133,13 @@ bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* be
         for (int i = 0; i < active_threads && node->workers < search_params.max_threads_per_split; i++)
             if (may_join_split(i, master)) {
                 copy_line_into(*node, i, plies);
-                thread_states[i].split_node = node;
+                search_threads[i].split_node = node;
                 node->joined[i] = true;
                 node->workers.fetch_add(1);
             }
         for (int i = 0; i < active_threads; i++)
             if (i == master || node->joined[i].load()) {
-                ThreadState& t = thread_states[i];
+                SearchThread& t = search_threads[i];
                 t.stop = false;
                 t.available = false;
                 // Last: a thread that sees has_work finds the node ready.

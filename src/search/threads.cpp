@@ -2,12 +2,12 @@
 
 #include <thread>
 
+#include "search/search_thread.h"
 #include "search/split.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "support/threads.h"
 
-ThreadState thread_states[MaxThreads];
 std::atomic<int> active_threads{1};
 std::atomic<bool> park_workers{true};
 
@@ -22,7 +22,7 @@ std::thread worker_threads[MaxThreads];
 // Blocks a worker while there is nothing it may do: between searches, or
 // while the search runs on fewer threads than its index.
 void sleep_while_unwanted(int t) {
-    ThreadState& self = thread_states[t];
+    SearchThread& self = search_threads[t];
     while ((park_workers.load() || t >= active_threads.load()) && !all_exit.load()) {
         self.sleeping = true;
         wake_events[t].wait();
@@ -33,7 +33,7 @@ void sleep_while_unwanted(int t) {
 // A master whose helpers are all done leaves its helping loop. It does so
 // under the split lock, marking itself busy, so that no split can attach it
 // in the meantime; a split that did attach it first gets its work done.
-bool leave_helping(ThreadState& self) {
+bool leave_helping(SearchThread& self) {
     LockGuard guard(split_lock);
     if (self.has_work.load())
         return false;
@@ -44,7 +44,7 @@ bool leave_helping(ThreadState& self) {
 } // namespace
 
 void thread_loop(int t, SplitNode* wait_node) {
-    ThreadState& self = thread_states[t];
+    SearchThread& self = search_threads[t];
     if (!wait_node) {
         TransTable::set_writer(t);
         self.running = true;
@@ -72,7 +72,7 @@ void thread_loop(int t, SplitNode* wait_node) {
             // The main thread keeps polling while it waits for its helpers,
             // so the clock, "stop" and "quit" are never left unchecked.
             if (t == 0 && wait_node)
-                count_poll_node();
+                count_poll_node(self);
             spin_pause();
         }
     }
@@ -81,7 +81,7 @@ void thread_loop(int t, SplitNode* wait_node) {
 void start_threads() {
     all_exit = false;
     for (int t = 1; t < MaxThreads; t++) {
-        ThreadState& s = thread_states[t];
+        SearchThread& s = search_threads[t];
         s.split_node = nullptr;
         s.active_splits = 0;
         s.stop = false;
@@ -99,7 +99,7 @@ void wake_threads() {
     {
         LockGuard guard(split_lock);
         for (int t = 0; t < MaxThreads; t++) {
-            ThreadState& s = thread_states[t];
+            SearchThread& s = search_threads[t];
             s.split_node = nullptr;
             s.active_splits = 0;
             s.stop = false;
@@ -115,7 +115,7 @@ void wake_threads() {
 void stop_threads() {
     all_exit = true;
     for (int t = 1; t < MaxThreads; t++) {
-        thread_states[t].stop = true;
+        search_threads[t].stop = true;
         wake_events[t].signal();
     }
     for (int t = 1; t < MaxThreads; t++)

@@ -9,26 +9,6 @@ constexpr int MaxThreads = 8;
 
 struct SplitNode;
 
-// The split and life-cycle state of one search thread. The flags are read by
-// other threads without a lock, so they are atomics; split_node, available,
-// has_work and active_splits change under the split lock, stop also under
-// the lock of the node where a cut-off happened. One cache line each: a
-// thread reads its own flags at every node.
-struct alignas(64) ThreadState {
-    std::atomic<SplitNode*> split_node{nullptr}; // node the thread works at, or none
-    std::atomic<int> active_splits{0};           // split nodes it created and has not finished, 0 to 8
-    std::atomic<bool> stop{false};               // abandon the current work
-    std::atomic<bool> running{false};            // the thread's loop has started and not ended
-    std::atomic<bool> available{true};           // no work: may be attached to a split
-    std::atomic<bool> has_work{false};           // attached to split_node, should start on it
-    std::atomic<bool> sleeping{false};           // blocked on its event between searches
-};
-
-extern ThreadState thread_states[MaxThreads];
-
-// True when a split node on the thread's chain, from the node it works at up
-// through the parents, has been finished by a cut-off.
-bool split_chain_finished(const ThreadState& thread);
 // How many threads take part in the search (the "Threads" option, 1 to 8).
 extern std::atomic<int> active_threads;
 // True while no thread searches (between searches, and while a finished

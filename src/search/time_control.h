@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/search_thread.h"
 
 struct TimeControl {
     int time_target = 0;     // the normal time for this move, ms
@@ -15,7 +16,6 @@ struct TimeControl {
     int depth_limit = 0;     // "depth" in plies, 0 = none
     int node_limit = 0;      // "nodes", 0 = none
     int poll_interval = 30000; // thread-0 nodes between polls
-    int nodes_after_poll = 0;  // thread-0 nodes since the last poll
     int last_info_time = 0;    // elapsed time of the last progress line; kept across searches
 };
 
@@ -55,10 +55,11 @@ bool time_is_up(int elapsed);
 void poll();
 void on_ponderhit();
 
-// Counts a thread-0 node and polls every poll_interval of them.
-inline void count_poll_node() {
-    if (++time_control.nodes_after_poll >= time_control.poll_interval) {
-        time_control.nodes_after_poll = 0;
+// Counts a node of thread 0 (the one thread that polls) and polls every
+// poll_interval of them.
+inline void count_poll_node(SearchThread& main_thread) {
+    if (++main_thread.nodes_after_poll >= time_control.poll_interval) {
+        main_thread.nodes_after_poll = 0;
         poll();
     }
 }

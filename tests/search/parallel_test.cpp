@@ -132,7 +132,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
             EXPECT_EQ(active_threads.load(), c.threads) << c.option;
             EXPECT_TRUE(eventually([&] {
                 for (int t = 1; t < MaxThreads; t++)
-                    if (thread_states[t].sleeping.load() != (t >= c.threads))
+                    if (search_threads[t].sleeping.load() != (t >= c.threads))
                         return false;
                 return true;
             })) << c.option;
@@ -152,7 +152,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
         // Between searches every worker blocks.
         EXPECT_TRUE(eventually([] {
             for (int t = 1; t < MaxThreads; t++)
-                if (!thread_states[t].sleeping.load())
+                if (!search_threads[t].sleeping.load())
                     return false;
             return true;
         })) << c.option;
@@ -171,7 +171,7 @@ TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
         active_threads = threads;
         above.finished = false;
         below.finished = false;
-        ThreadState& s = thread_states[1];
+        SearchThread& s = search_threads[1];
         s.stop = false;
         s.split_node = &below;
         search_threads[1].index = 1;

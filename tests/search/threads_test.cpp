@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "harness/engine_process.h"
+#include "search/search_thread.h"
 #include "search/threads.h"
 #include "search_fixture.h"
 
@@ -15,14 +16,14 @@ namespace {
 
 bool workers_asleep_from(int first) {
     for (int t = first; t < MaxThreads; t++)
-        if (!thread_states[t].sleeping.load())
+        if (!search_threads[t].sleeping.load())
             return false;
     return true;
 }
 
 bool workers_awake_below(int count) {
     for (int t = 1; t < count; t++)
-        if (thread_states[t].sleeping.load())
+        if (search_threads[t].sleeping.load())
             return false;
     return true;
 }
@@ -43,7 +44,7 @@ struct ThreadLifecycle : ::testing::Test {
     void TearDown() override {
         stop_threads();
         for (int t = 1; t < MaxThreads; t++)
-            EXPECT_FALSE(thread_states[t].running.load()) << "thread " << t;
+            EXPECT_FALSE(search_threads[t].running.load()) << "thread " << t;
         park_workers = true;
         active_threads = 1;
     }
@@ -51,7 +52,7 @@ struct ThreadLifecycle : ::testing::Test {
 
 TEST_F(ThreadLifecycle, StartRunningAndBlockUntilASearchWakesThem) {
     for (int t = 1; t < MaxThreads; t++)
-        EXPECT_TRUE(thread_states[t].running.load()) << "thread " << t;
+        EXPECT_TRUE(search_threads[t].running.load()) << "thread " << t;
     EXPECT_TRUE(eventually([] { return workers_asleep_from(1); }));
     // A wake-up between searches changes nothing: they go back to sleep.
     active_threads = 8;
@@ -69,7 +70,7 @@ TEST_F(ThreadLifecycle, OnlyThreadsBelowTheCountWakeAndAllSleepAfterTheSearch) {
         EXPECT_TRUE(eventually([&] { return workers_awake_below(c.threads); })) << c.threads;
         EXPECT_TRUE(eventually([&] { return workers_asleep_from(c.threads); })) << c.threads;
         for (int t = 1; t < c.threads; t++)
-            EXPECT_TRUE(thread_states[t].available.load()) << c.threads << " thread " << t;
+            EXPECT_TRUE(search_threads[t].available.load()) << c.threads << " thread " << t;
         park_workers = true;
         EXPECT_TRUE(eventually([] { return workers_asleep_from(1); })) << c.threads;
     }
