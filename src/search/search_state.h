@@ -37,9 +37,8 @@ struct SearchState {
 extern SearchState search_state;
 
 // Extension, reduction and pruning parameters in search units, filled from
-// the options at the start of every search and fixed while it runs (at the
-// option defaults: check extension 2 and 1, full-depth moves 15 and 4, threat
-// depth 10, futility margins 128, 256, 512). Pairs are indexed by NodeKind.
+// the options at the start of every search and fixed while it runs. Pairs
+// are indexed by NodeKind.
 struct SearchParams {
     int check_extension[2];
     int single_reply_extension[2];

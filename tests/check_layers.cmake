@@ -1,0 +1,34 @@
+# The layers include one way: shell -> search -> eval -> board -> support,
+# with book beside search (the shell calls it; the search does not). Every
+# #include "folder/..." in src/ is checked against that order.
+#
+#     cmake -DSOURCE_DIR=path/to/src -P check_layers.cmake
+set(rank_support 0)
+set(rank_board 1)
+set(rank_eval 2)
+set(rank_search 3)
+set(rank_book 3)
+set(rank_shell 4)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+if(NOT sources)
+  message(FATAL_ERROR "No sources under ${SOURCE_DIR} (give an absolute path)")
+endif()
+set(faults "")
+foreach(source ${sources})
+  string(REGEX MATCH "^[a-z]+" from ${source})
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"[a-z]+/")
+  foreach(line ${includes})
+    string(REGEX MATCH "\"([a-z]+)/" unused "${line}")
+    set(to ${CMAKE_MATCH_1})
+    if(to STREQUAL from)
+      continue()
+    endif()
+    if(NOT DEFINED rank_${to} OR rank_${to} GREATER_EQUAL rank_${from})
+      string(APPEND faults "  ${source}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes against the layer order:\n${faults}")
+endif()
