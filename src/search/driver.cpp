@@ -60,13 +60,29 @@ std::string line_text(const Board& root, const Move* pv) {
     return text;
 }
 
+// The deepest ply any thread reached in this iteration.
+int selective_depth() {
+    int deepest = 0;
+    int n = active_threads.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; i++)
+        deepest = std::max(deepest, search_threads[i].seldepth.load(std::memory_order_relaxed));
+    return deepest;
+}
+
+// Between iterations no thread searches, so the maxima start again from 0.
+void reset_selective_depths() {
+    for (SearchThread& t : search_threads)
+        t.seldepth.store(0, std::memory_order_relaxed);
+}
+
 std::string search_figures() {
     return " time " + std::to_string(elapsed_ms()) + " nodes " + std::to_string(total_nodes()) + " nps " +
            std::to_string(nodes_per_second());
 }
 
 void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
-    write_line("info depth " + std::to_string(iteration) + " score " + score_text(value) + search_figures() + " pv " +
+    write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " score " +
+               score_text(value) + search_figures() + " pv " +
                line_text(root, pv));
 }
 
@@ -76,7 +92,8 @@ void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
         const RootCandidate& r = root_list.moves[k];
         int depth = k <= searched_last ? iteration : iteration - 1;
         write_line("info multipv " + std::to_string(k + 1) + " score " + score_text(r.score) + " depth " +
-                   std::to_string(depth) + search_figures() + " pv " + line_text(root, r.pv));
+                   std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() + " pv " +
+                   line_text(root, r.pv));
     }
 }
 
@@ -195,6 +212,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         int n = s.iteration.load(std::memory_order_relaxed) + 1;
         s.iteration.store(n, std::memory_order_relaxed);
         s.best_move_switches[n] = 0;
+        reset_selective_depths();
         if (n <= 5)
             time_control.time_bonus = 0;
         write_line("info depth " + std::to_string(n));

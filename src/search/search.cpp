@@ -76,6 +76,9 @@ Value rough_eval(const Board& b) {
 
 void enter_node(PlyState* plies, int ply, SearchThread& thread) {
     count_node(thread);
+    // Only the owner raises its own maximum, so a plain load and store do.
+    if (ply > thread.seldepth.load(std::memory_order_relaxed))
+        thread.seldepth.store(ply, std::memory_order_relaxed);
     if (thread.index == 0)
         count_poll_node(thread);
     PlyState& p = plies[ply];

@@ -416,6 +416,34 @@ TEST(GoCommand, NoPvContinuesPastAFiftyMoveOrRepetitionDraw) {
     EXPECT_GT(cut_at_draw, 20) << "the positions are meant to give lines that reach a draw";
 }
 
+// Every line with a depth and a score also says how deep the iteration went:
+// at least the depth itself, since the first line reaches its leaves there.
+TEST(GoCommand, ScoredLinesCarryTheSelectiveDepthOfTheIteration) {
+    for (const char* threads : {"1", "3"})
+        for (const char* multi_pv : {"1", "2"}) {
+            Engine e;
+            e.send(std::string("setoption name Threads value ") + threads);
+            e.send(std::string("setoption name MultiPV value ") + multi_pv);
+            e.position(MiddleGameFen);
+            e.send("go depth 8");
+            std::vector<std::string> lines = e.until_bestmove();
+            ASSERT_FALSE(lines.empty());
+            int scored = 0, deepest = 0;
+            for (const std::string& l : lines) {
+                if (words_after(l, "score").empty())
+                    continue;
+                scored++;
+                long depth = last_field({l}, "info", "depth");
+                long seldepth = last_field({l}, "info", "seldepth");
+                EXPECT_GE(seldepth, depth) << l;
+                EXPECT_LT(seldepth, 128) << l;
+                deepest = std::max(deepest, int(seldepth));
+            }
+            EXPECT_GT(scored, 0);
+            EXPECT_GT(deepest, 8) << "quiescence goes beyond the nominal depth";
+        }
+}
+
 TEST(GoCommand, MultiPvReportsTheBestLinesRanked) {
     Engine e;
     e.send("setoption name MultiPV value 3");
