@@ -1,19 +1,13 @@
 // Draws the search must see: a repetition of a position from the game, a
 // perpetual check found inside the tree, and the fifty-move limit one move
-// away. Each shows in the score and in the move the search picks.
+// away. Each shows in the score and in the move the search picks, as the
+// engine reports them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "harness/uci_engine.h"
-#include "search/driver.h"
-#include "search/threads.h"
-#include "shell/options.h"
-#include "shell/settings.h"
-#include "support/input.h"
-#include "support/output.h"
 #include "search_fixture.h"
 
 namespace {
@@ -71,55 +65,19 @@ TEST(SearchDraws, APerpetualCheckIsFoundAsADraw) {
     EXPECT_TRUE(in_check(b)) << a.move << " is no check";
 }
 
-// The search in this process: the FEN does not carry the halfmove clock
-// into the Board, so it is set here directly.
-struct SearchDrawsInProcess : ::testing::Test {
-    int quiet_input[2] = {-1, -1};
-    std::vector<std::string> lines;
-
-    void SetUp() override {
-        init_search_tables();
-        reset_options();
-        set_option("OwnBook", "false");
-        ASSERT_EQ(::pipe(quiet_input), 0);
-        set_input_descriptor(quiet_input[0]);
-        set_output_sink([this](const std::string& line) { lines.push_back(line); });
-        start_threads();
-    }
-    void TearDown() override {
-        stop_threads();
-        set_output_sink(nullptr);
-        set_input_descriptor(STDIN_FILENO);
-        ::close(quiet_input[0]);
-        ::close(quiet_input[1]);
-        reset_options();
-    }
-
-    Answer search(const std::string& fen, int halfmove_clock, int depth) {
-        Board b = board_from(fen);
-        b.halfmove_clock = halfmove_clock;
-        trans_table.clear();
-        lines.clear();
-        SearchLimits limits;
-        limits.depth = depth;
-        EXPECT_EQ(run_search(b, limits, read_search_settings()), SearchDone);
-        return answer_of(lines);
-    }
-};
-
 // One ply before the limit every move but a pawn move or a capture draws:
 // the winning side pushes its pawn, the losing side's every move draws.
-TEST_F(SearchDrawsInProcess, OneMoveFromTheFiftyMoveLimit) {
-    const char* white_to_move = "8/8/8/4k3/8/8/7P/R5K1 w - - 0 1";
-    const char* black_to_move = "8/8/8/4k3/8/8/7P/R5K1 b - - 0 1";
-    Answer push = search(white_to_move, 99, 8);
+TEST(SearchDraws, OneMoveFromTheFiftyMoveLimit) {
+    const std::string white = "position fen 8/8/8/4k3/8/8/7P/R5K1 w - - ";
+    const std::string black = "position fen 8/8/8/4k3/8/8/7P/R5K1 b - - ";
+    Answer push = engine_answer(white + "99 80", 8);
     EXPECT_TRUE(push.move == "h2h3" || push.move == "h2h4") << push.move;
-    EXPECT_GT(centipawns(push), 500) << push.score;
-    Answer unhurried = search(white_to_move, 0, 8);
+    EXPECT_GT(centipawns(push), 5000) << push.score;
+    Answer unhurried = engine_answer(white + "0 80", 8);
     EXPECT_NE(unhurried.move.substr(0, 2), "h2") << "the fixture needs a position where the pawn waits";
 
-    EXPECT_EQ(search(black_to_move, 99, 8).score, "cp 0");
-    EXPECT_LT(centipawns(search(black_to_move, 98, 8)), -500);
+    EXPECT_EQ(engine_answer(black + "99 80", 8).score, "cp 0");
+    EXPECT_LT(centipawns(engine_answer(black + "98 80", 8)), -5000);
 }
 
 } // namespace
