@@ -78,7 +78,7 @@ void pop_first_square_loop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * squares);
 }
 
-// Counts over the 12 central squares, a set count_squares_small is exact for.
+// Counts over the 12 central squares.
 template <int (*Count)(Bitboard)>
 void counts(benchmark::State& state) {
     const std::vector<Probe>& batch = probes();
@@ -99,7 +99,6 @@ BENCHMARK_TEMPLATE(slider_lookups, slow_rook_attacks)->Name("slow_rook_attacks")
 BENCHMARK_TEMPLATE(slider_lookups, slow_bishop_attacks)->Name("slow_bishop_attacks");
 BENCHMARK(pop_first_square_loop)->Name("pop_first_square");
 BENCHMARK_TEMPLATE(counts, count_squares)->Name("count_squares");
-BENCHMARK_TEMPLATE(counts, count_squares_small)->Name("count_squares_small");
 
 } // namespace
 

@@ -12,7 +12,6 @@ Bitboard side_span[2][64];
 
 uint8_t line_direction[64][64];
 uint8_t line_class[64][64];
-Bitboard ray_set[64][8];
 Bitboard between_set[64][64];
 
 Bitboard step_attacks[16][64];
@@ -65,10 +64,6 @@ namespace {
 
 // Square deltas of the directions, in Direction order.
 constexpr int direction_delta[8] = {1, -1, 8, -8, 9, -9, 7, -7};
-
-// The same directions on the 16 x 8 board, where stepping off the edge lands
-// on a square with bit 0x88 set instead of wrapping to the other side.
-constexpr int direction_delta_0x88[8] = {1, -1, 16, -16, 17, -17, 15, -15};
 
 // (file, rank) steps of the sliders.
 struct Step {
@@ -143,17 +138,6 @@ void init_spans() {
         for (Square s = 0; s < 64; s++) {
             front_span[c][s] = ahead_ranks[c][rank_of(s)] & file_and_neighbours[file_of(s)];
             side_span[c][s] = ahead_ranks[c][rank_of(s)] & neighbour_files[file_of(s)];
-        }
-}
-
-void init_rays() {
-    for (Square s = 0; s < 64; s++)
-        for (int d = 0; d < 8; d++) {
-            Bitboard ray = 0;
-            int x = file_of(s) + 16 * rank_of(s) + direction_delta_0x88[d];
-            for (; (x & 0x88) == 0; x += direction_delta_0x88[d])
-                ray |= Bitboard(1) << ((x & 7) + 8 * (x >> 4));
-            ray_set[s][d] = ray;
         }
 }
 
@@ -269,7 +253,6 @@ void init_line_tables() {
 void init_bitboards() {
     init_basic_sets();
     init_spans();
-    init_rays();
     init_step_attacks();
     init_between();
     init_slider_table(rook_steps, rook_relevant, rook_multiplier, rook_shift, rook_base, rook_table);

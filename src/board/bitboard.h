@@ -24,7 +24,6 @@ extern Bitboard side_span[2][64];
 
 extern uint8_t line_direction[64][64]; // a Direction, 8 when not on a line
 extern uint8_t line_class[64][64];     // 0 rank, 1 file, 2 diagonal, 3 anti-diagonal, 4 none
-extern Bitboard ray_set[64][8];
 extern Bitboard between_set[64][64];
 
 // Indexed by piece code 0..15.
@@ -65,12 +64,6 @@ inline int software_count_squares(Bitboard b) {
     high = (high + (high >> 4)) & 0x0F0F0F0Fu;
     return int(((low + high) * 0x01010101u) >> 24);
 }
-// Exact only for sets of at most 15 squares: the 4-bit sums are added
-// directly, so the total is taken modulo 16.
-inline int software_count_squares_small(Bitboard b) {
-    uint32_t sum = half_nibble_counts(uint32_t(b)) + half_nibble_counts(uint32_t(b >> 32));
-    return int((sum * 0x11111111u) >> 28);
-}
 
 // Index of the lowest set square; b must not be empty. Every 64-bit
 // processor scans in one instruction (or a short sequence), so the builtin
@@ -86,10 +79,8 @@ inline Square pop_first_square(Bitboard& b) {
 // without it the compiler would call a library routine slower than ours.
 #ifdef __POPCNT__
 inline int count_squares(Bitboard b) { return __builtin_popcountll(b); }
-inline int count_squares_small(Bitboard b) { return __builtin_popcountll(b); }
 #else
 inline int count_squares(Bitboard b) { return software_count_squares(b); }
-inline int count_squares_small(Bitboard b) { return software_count_squares_small(b); }
 #endif
 
 // Sliding attacks: the occupancy of the relevant squares is hashed with two

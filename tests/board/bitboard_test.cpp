@@ -17,6 +17,18 @@ Bitboard set_of(std::initializer_list<const char*> names) {
     return b;
 }
 
+// The squares from s (excluded) to the edge in direction d, walked one step
+// at a time in file and rank.
+Bitboard walk_ray(Square s, int d) {
+    constexpr int file_step[8] = {1, -1, 0, 0, 1, -1, -1, 1};
+    constexpr int rank_step[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    Bitboard ray = 0;
+    for (File f = file_of(s) + file_step[d], r = rank_of(s) + rank_step[d]; f >= 0 && f < 8 && r >= 0 && r < 8;
+         f += file_step[d], r += rank_step[d])
+        ray |= Bitboard(1) << make_square(f, r);
+    return ray;
+}
+
 // A fixed xorshift stream, so the sampled sets are the same on every run.
 struct TestRandom {
     uint64_t state = 0x9E3779B97F4A7C15ull;
@@ -55,23 +67,12 @@ TEST_F(BitboardTest, FirstSquareFindsTheLowestOfEverySquare) {
 TEST_F(BitboardTest, CountsMatchThePopulation) {
     EXPECT_EQ(count_squares(~Bitboard(0)), 64);
     EXPECT_EQ(count_squares(0), 0);
-    EXPECT_EQ(count_squares_small(0), 0);
-    EXPECT_EQ(count_squares_small(0x8000000100000001ull), 3);
     TestRandom random;
     for (int i = 0; i < 10000; i++) {
         Bitboard b = random.next();
         EXPECT_EQ(count_squares(b), __builtin_popcountll(b));
         EXPECT_EQ(software_count_squares(b), __builtin_popcountll(b));
-        // Sparse sets of up to 15 squares, both halves in play.
-        Bitboard sparse = b & random.next() & random.next();
-        while (__builtin_popcountll(sparse) > 15)
-            sparse &= sparse - 1;
-        EXPECT_EQ(count_squares_small(sparse), __builtin_popcountll(sparse));
-        EXPECT_EQ(software_count_squares_small(sparse), __builtin_popcountll(sparse));
     }
-    // Fifteen squares all in one half and all in one nibble column.
-    EXPECT_EQ(software_count_squares_small(0x7FFFull << 40), 15);
-    EXPECT_EQ(software_count_squares_small(0x00FF00000000007Full), 15);
 }
 
 TEST_F(BitboardTest, BasicSetsAndSpans) {
@@ -107,12 +108,9 @@ TEST_F(BitboardTest, LineTables) {
     EXPECT_EQ(between_set[sq("a1")][sq("b3")], 0u);
     EXPECT_EQ(between_set[sq("a1")][sq("b2")], 0u);
     EXPECT_EQ(between_set[sq("e4")][sq("e4")], 0u);
-    EXPECT_EQ(ray_set[sq("a1")][NorthEast], set_of({"b2", "c3", "d4", "e5", "f6", "g7", "h8"}));
-    EXPECT_EQ(ray_set[sq("h4")][East], 0u);
-    EXPECT_EQ(ray_set[sq("a4")][West], 0u);
 
-    // Over every pair: the direction, its opposite, the rays and the squares
-    // between must agree with each other.
+    // Over every pair: the direction, its opposite, the rays walked square by
+    // square and the squares between must agree with each other.
     for (Square a = 0; a < 64; a++)
         for (Square b = 0; b < 64; b++) {
             int d = line_direction[a][b];
@@ -121,10 +119,10 @@ TEST_F(BitboardTest, LineTables) {
                 EXPECT_EQ(line_class[a][b], 4);
                 continue;
             }
-            EXPECT_TRUE(ray_set[a][d] & square_bit[b]);
+            EXPECT_TRUE(walk_ray(a, d) & square_bit[b]);
             EXPECT_EQ(line_direction[b][a], d ^ 1);
             EXPECT_EQ(line_class[a][b], d / 2);
-            EXPECT_EQ(between_set[a][b], ray_set[a][d] & ray_set[b][d ^ 1]);
+            EXPECT_EQ(between_set[a][b], walk_ray(a, d) & walk_ray(b, d ^ 1));
         }
 }
 
