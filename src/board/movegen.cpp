@@ -40,7 +40,7 @@ inline MoveEntry* emit_promotions(MoveEntry* list, Bitboard targets, int delta, 
     while (targets) {
         const Square to = pop_first_square(targets);
         for (PieceType q = first; q >= last; q--)
-            list = emit(list, make_promotion(to - delta, to, q));
+            list = emit(list, promotion_move(to - delta, to, q));
     }
     return list;
 }
@@ -81,7 +81,7 @@ MoveEntry* pawn_captures(const Board& b, MoveEntry* list) {
         const Square ep = b.en_passant_square;
         Bitboard takers = step_attacks[make_piece(Us ^ 1, Pawn)][ep] & pawns;
         while (takers)
-            list = emit(list, make_en_passant(pop_first_square(takers), ep));
+            list = emit(list, en_passant_move(pop_first_square(takers), ep));
     }
     return list;
 }
@@ -191,7 +191,7 @@ int generate_castling(const Board& b, MoveEntry* list) {
             (b.color_sets[them] & (b.kind_sets[Rook] | b.kind_sets[Queen]) & square_bit[rook - 1]))
             blocked = true;
         if (!blocked)
-            list = emit(list, make_castle(king, rook));
+            list = emit(list, castle_move(king, rook));
     }
     return int(list - start);
 }
@@ -254,7 +254,7 @@ int generate_evasions(const Board& b, MoveEntry* list) {
         const Square from = pop_first_square(takers);
         if (promotes)
             for (PieceType q = Queen; q >= Knight; q--)
-                list = emit(list, make_promotion(from, checker, q));
+                list = emit(list, promotion_move(from, checker, q));
         else
             list = emit(list, make_move_word(from, checker));
     }
@@ -295,7 +295,7 @@ int generate_evasions(const Board& b, MoveEntry* list) {
             const Bitboard enemy = b.color_sets[them];
             if (!(bishop_attacks(king, after) & (b.kind_sets[Bishop] | b.kind_sets[Queen]) & enemy) &&
                 !(rook_attacks(king, after) & (b.kind_sets[Rook] | b.kind_sets[Queen]) & enemy))
-                list = emit(list, make_en_passant(from, ep));
+                list = emit(list, en_passant_move(from, ep));
         }
     }
     return int(list - start);

@@ -43,16 +43,16 @@ Move move_from_text(const Board& b, const std::string& text) {
         switch (text[4]) {
         case 'q':
         case 'Q':
-            return make_promotion(from, to, Queen);
+            return promotion_move(from, to, Queen);
         case 'r':
         case 'R':
-            return make_promotion(from, to, Rook);
+            return promotion_move(from, to, Rook);
         case 'b':
         case 'B':
-            return make_promotion(from, to, Bishop);
+            return promotion_move(from, to, Bishop);
         case 'n':
         case 'N':
-            return make_promotion(from, to, Knight);
+            return promotion_move(from, to, Knight);
         default:
             break;
         }
@@ -61,19 +61,19 @@ Move move_from_text(const Board& b, const std::string& text) {
         const Piece rook = make_piece(us, Rook);
         // King takes own rook: the Chess960 form, accepted in standard chess too.
         if (b.placement[to] == rook)
-            return make_castle(from, to);
+            return castle_move(from, to);
         if (king_distance(from, to) > 1 && rank_of(from) == (us == White ? 0 : 7)) {
             // The king's two-square step: the castling rook is the first one
             // found walking from the king towards the destination.
             const int step = to > from ? 1 : -1;
             for (Square s = from + step; s >= 0 && s < 64 && rank_of(s) == rank_of(from); s += step)
                 if (b.placement[s] == rook)
-                    return make_castle(from, s);
+                    return castle_move(from, s);
         }
         return make_move_word(from, to);
     }
     if (piece == make_piece(us, Pawn) && to == b.en_passant_square)
-        return make_en_passant(from, to);
+        return en_passant_move(from, to);
     return make_move_word(from, to);
 }
 

@@ -84,7 +84,7 @@ TEST_F(BoardTest, EnPassantExposingTheKingIsGeneratedThenRejected) {
     const Board b = board_from("3k4/8/8/K1Pp3r/8/8/8/8 w - d6 0 1");
     const MoveTexts captures = generated(b, generate_captures);
     ASSERT_NE(std::find(captures.begin(), captures.end(), "c5d6"), captures.end());
-    EXPECT_FALSE(is_legal_move(b, make_en_passant(sq("c5"), sq("d6"))));
+    EXPECT_FALSE(is_legal_move(b, en_passant_move(sq("c5"), sq("d6"))));
     const MoveTexts legal = generated(b, generate_legal);
     EXPECT_EQ(std::find(legal.begin(), legal.end(), "c5d6"), legal.end());
 }
@@ -92,7 +92,7 @@ TEST_F(BoardTest, EnPassantExposingTheKingIsGeneratedThenRejected) {
 TEST_F(BoardTest, ChessNineSixtyCastlingWithTheKingOnB1) {
     const Board free_path = board_from("4k3/8/8/8/8/8/8/RK6 w A - 0 1");
     EXPECT_EQ(generated(free_path, generate_castling), (MoveTexts{"b1a1"}));
-    EXPECT_EQ(is_valid_move(free_path, make_castle(sq("b1"), sq("a1"))), make_castle(sq("b1"), sq("a1")));
+    EXPECT_EQ(is_valid_move(free_path, castle_move(sq("b1"), sq("a1"))), castle_move(sq("b1"), sq("a1")));
     struct Case {
         const char* fen;
         const char* rook;
@@ -106,7 +106,7 @@ TEST_F(BoardTest, ChessNineSixtyCastlingWithTheKingOnB1) {
         const Board b = board_from(c.fen);
         ASSERT_EQ(b.castling_rights, WhiteLong) << c.fen;
         EXPECT_TRUE(generated(b, generate_castling).empty()) << c.fen;
-        EXPECT_EQ(is_valid_move(b, make_castle(b.king_squares[White], sq(c.rook))), MoveNone) << c.fen;
+        EXPECT_EQ(is_valid_move(b, castle_move(b.king_squares[White], sq(c.rook))), MoveNone) << c.fen;
     }
 }
 

@@ -12,14 +12,14 @@ TEST_F(BoardTest, MoveText) {
     EXPECT_EQ(move_text(MoveNone), "(none)");
     EXPECT_EQ(move_text(MoveNull), "0000");
     EXPECT_EQ(move_text(make_move_word(sq("e2"), sq("e4"))), "e2e4");
-    EXPECT_EQ(move_text(make_promotion(sq("b7"), sq("a8"), Knight)), "b7a8n");
-    EXPECT_EQ(move_text(make_castle(sq("e1"), sq("h1"))), "e1g1");
-    EXPECT_EQ(move_text(make_castle(sq("e8"), sq("a8"))), "e8c8");
+    EXPECT_EQ(move_text(promotion_move(sq("b7"), sq("a8"), Knight)), "b7a8n");
+    EXPECT_EQ(move_text(castle_move(sq("e1"), sq("h1"))), "e1g1");
+    EXPECT_EQ(move_text(castle_move(sq("e8"), sq("a8"))), "e8c8");
     // A king off e is written king-takes-rook in either mode.
-    EXPECT_EQ(move_text(make_castle(sq("b1"), sq("a1"))), "b1a1");
+    EXPECT_EQ(move_text(castle_move(sq("b1"), sq("a1"))), "b1a1");
     chess960_mode = true;
-    EXPECT_EQ(move_text(make_castle(sq("e1"), sq("h1"))), "e1h1");
-    EXPECT_EQ(move_text(make_castle(sq("e8"), sq("a8"))), "e8a8");
+    EXPECT_EQ(move_text(castle_move(sq("e1"), sq("h1"))), "e1h1");
+    EXPECT_EQ(move_text(castle_move(sq("e8"), sq("a8"))), "e8a8");
     chess960_mode = false;
 }
 
@@ -31,9 +31,9 @@ TEST_F(BoardTest, MoveFromTextForms) {
     };
     const Case cases[] = {
         {"e2e4", make_move_word(sq("e2"), sq("e4"))},
-        {"e1g1", make_castle(sq("e1"), sq("h1"))}, // the walk from f1 finds the h1 rook
-        {"e1h1", make_castle(sq("e1"), sq("h1"))}, // king takes rook
-        {"e1c1", make_castle(sq("e1"), sq("a1"))},
+        {"e1g1", castle_move(sq("e1"), sq("h1"))}, // the walk from f1 finds the h1 rook
+        {"e1h1", castle_move(sq("e1"), sq("h1"))}, // king takes rook
+        {"e1c1", castle_move(sq("e1"), sq("a1"))},
         {"e1f1", make_move_word(sq("e1"), sq("f1"))},
         {"e2", MoveNone},
         {"", MoveNone},
@@ -48,22 +48,22 @@ TEST_F(BoardTest, MoveFromTextForms) {
         EXPECT_EQ(move_from_text(start, c.text), c.move) << c.text;
 
     const Board promoting = board_from("1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(move_from_text(promoting, "a7b8Q"), make_promotion(sq("a7"), sq("b8"), Queen));
-    EXPECT_EQ(move_from_text(promoting, "a7a8r"), make_promotion(sq("a7"), sq("a8"), Rook));
-    EXPECT_EQ(move_from_text(promoting, "a7a8B"), make_promotion(sq("a7"), sq("a8"), Bishop));
-    EXPECT_EQ(move_from_text(promoting, "a7a8n"), make_promotion(sq("a7"), sq("a8"), Knight));
+    EXPECT_EQ(move_from_text(promoting, "a7b8Q"), promotion_move(sq("a7"), sq("b8"), Queen));
+    EXPECT_EQ(move_from_text(promoting, "a7a8r"), promotion_move(sq("a7"), sq("a8"), Rook));
+    EXPECT_EQ(move_from_text(promoting, "a7a8B"), promotion_move(sq("a7"), sq("a8"), Bishop));
+    EXPECT_EQ(move_from_text(promoting, "a7a8n"), promotion_move(sq("a7"), sq("a8"), Knight));
 
     // e5d6 is en passant only when d6 is the en-passant square.
     Board ep = board_from(start_position);
     play(ep, "e2e4 a7a6 e4e5 d7d5");
-    EXPECT_EQ(move_from_text(ep, "e5d6"), make_en_passant(sq("e5"), sq("d6")));
+    EXPECT_EQ(move_from_text(ep, "e5d6"), en_passant_move(sq("e5"), sq("d6")));
     Board no_ep = board_from("rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
     EXPECT_EQ(move_from_text(no_ep, "e5d6"), make_move_word(sq("e5"), sq("d6")));
 
     // Chess960: the king steps two squares only when a rook lies that way on
     // the first rank; the king-takes-rook form works too.
     const Board chess960 = board_from("4k3/8/8/8/8/8/8/RK6 w A - 0 1");
-    EXPECT_EQ(move_from_text(chess960, "b1a1"), make_castle(sq("b1"), sq("a1")));
+    EXPECT_EQ(move_from_text(chess960, "b1a1"), castle_move(sq("b1"), sq("a1")));
     EXPECT_EQ(move_from_text(chess960, "b1d1"), make_move_word(sq("b1"), sq("d1")));
 }
 

@@ -100,14 +100,14 @@ TEST_F(PickTest, TurnsStoredMovesIntoLegalEngineMoves) {
     const char* en_passant_fen = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
     const char* promotion_fen = "r3kbnr/pPpqpppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 5";
     const Case cases[] = {
-        {castling_fen, book_move("e1h1"), make_castle(4, 7)},
-        {castling_fen, book_move("e1a1"), make_castle(4, 0)},
-        {black_castling_fen, book_move("e8h8"), make_castle(60, 63)},
-        {black_castling_fen, book_move("e8a8"), make_castle(60, 56)},
-        {en_passant_fen, book_move("e5f6"), make_en_passant(36, 45)},
-        {promotion_fen, book_move("b7a8", 4), make_promotion(49, 56, Queen)},
-        {promotion_fen, book_move("b7a8", 1), make_promotion(49, 56, Knight)},
-        {promotion_fen, book_move("b7b8", 3), make_promotion(49, 57, Rook)},
+        {castling_fen, book_move("e1h1"), castle_move(4, 7)},
+        {castling_fen, book_move("e1a1"), castle_move(4, 0)},
+        {black_castling_fen, book_move("e8h8"), castle_move(60, 63)},
+        {black_castling_fen, book_move("e8a8"), castle_move(60, 56)},
+        {en_passant_fen, book_move("e5f6"), en_passant_move(36, 45)},
+        {promotion_fen, book_move("b7a8", 4), promotion_move(49, 56, Queen)},
+        {promotion_fen, book_move("b7a8", 1), promotion_move(49, 56, Knight)},
+        {promotion_fen, book_move("b7b8", 3), promotion_move(49, 57, Rook)},
         {promotion_fen, book_move("b7a8"), MoveNone},   // a pawn must promote
         {promotion_fen, book_move("e2e4", 4), MoveNone}, // and only a pawn can
         {start_fen, book_move("e2e5"), MoveNone},

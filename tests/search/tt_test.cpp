@@ -106,7 +106,7 @@ TEST_F(TransTableTest, FillEstimateStartsAtZeroAndReaches632AfterNWrites) {
 }
 
 TEST(TransEntryTest, PackedFieldsRoundTrip) {
-    Move m = make_promotion(52, 60, Queen) | EnPassantFlag | CastleFlag;
+    Move m = promotion_move(52, 60, Queen) | EnPassantFlag | CastleFlag;
     uint32_t data = pack_entry_data(m, BoundLower, 255);
     TransEntry e;
     e.data = data;
