@@ -136,9 +136,10 @@ bool is_legal_move(const Board& b, Move m);
 // For a legal m; dc = discovery_candidates(b, side to move).
 bool gives_check(const Board& b, Move m, Bitboard dc);
 bool is_capture(const Board& b, Move m);
-// m when it is pseudo-legal and legal in b, else MoveNone; screens moves that
-// did not come from the generator (hash moves, killers).
-Move is_valid_move(const Board& b, Move m);
+// Whether m, any move word, is legal in b: exactly the moves generate_legal
+// lists. Screens every move that did not come from the generator: hash moves
+// and killers, and the moves the GUI or the book name.
+bool is_valid_move(const Board& b, Move m);
 // Static exchange result on to, started by the piece on from, in exchange_units.
 int exchange_value(const Board& b, Square from, Square to);
 // Insufficient material, 50-move rule or a repetition.

@@ -139,43 +139,43 @@ bool is_capture(const Board& b, Move m) {
     return is_en_passant(m) || (b.color_sets[b.side_to_move ^ 1] & square_bit[destination(m)]);
 }
 
-Move is_valid_move(const Board& b, Move m) {
+bool is_valid_move(const Board& b, Move m) {
     const Color us = b.side_to_move, them = us ^ 1;
     const Square from = origin(m), to = destination(m);
     if (m == MoveNone || m == MoveNull || from == to)
-        return MoveNone;
+        return false;
     // Flags beyond the 17 bits of a move word, or several special kinds at once,
     // never come from the generator.
     if ((m >> 17) || (is_castle(m) && (is_en_passant(m) || promotion(m))) || (is_en_passant(m) && promotion(m)))
-        return MoveNone;
+        return false;
     const Piece piece = b.placement[from];
     if (color_of(piece) != us)
-        return MoveNone;
+        return false;
     if (b.checking_pieces) {
         // Out of check only the evasions are legal; the generator knows them.
         MoveEntry list[MaxMoves];
-        return is_listed(m, list, generate_evasions(b, list)) ? m : MoveNone;
+        return is_listed(m, list, generate_evasions(b, list));
     }
     if (is_en_passant(m)) {
         if (type_of(piece) != Pawn || to != b.en_passant_square)
-            return MoveNone;
+            return false;
         if (!(step_attacks[piece][from] & square_bit[to]))
-            return MoveNone;
-        return is_legal_move(b, m) ? m : MoveNone;
+            return false;
+        return is_legal_move(b, m);
     }
     if (is_castle(m)) {
         // The generator's own test, so that the two can never disagree.
         MoveEntry list[MaxMoves];
-        return is_listed(m, list, generate_castling(b, list)) ? m : MoveNone;
+        return is_listed(m, list, generate_castling(b, list));
     }
     if (b.color_sets[us] & square_bit[to])
-        return MoveNone;
+        return false;
     const PieceType t = type_of(piece);
     if (t == Pawn) {
         const bool last_rank = relative_rank(us, to) == 7;
         const PieceType q = promotion(m);
         if (last_rank != (q != 0) || (q != 0 && (q < Knight || q > Queen)))
-            return MoveNone;
+            return false;
         const int step = us == White ? to - from : from - to;
         const Square ahead = us == White ? from + 8 : from - 8;
         bool ok = false;
@@ -186,10 +186,10 @@ Move is_valid_move(const Board& b, Move m) {
                  b.placement[ahead] == EmptySquare;
         else if (step == 7 || step == 9)
             ok = (step_attacks[piece][from] & square_bit[to]) && color_of(b.placement[to]) == them;
-        return ok && is_legal_move(b, m) ? m : MoveNone;
+        return ok && is_legal_move(b, m);
     }
     if (promotion(m))
-        return MoveNone;
+        return false;
     Bitboard reach;
     switch (t) {
     case Knight:
@@ -209,8 +209,8 @@ Move is_valid_move(const Board& b, Move m) {
         break;
     }
     if (!(reach & square_bit[to]))
-        return MoveNone;
-    return is_legal_move(b, m) ? m : MoveNone;
+        return false;
+    return is_legal_move(b, m);
 }
 
 int exchange_value(const Board& b, Square from, Square to) {

@@ -1,28 +1,29 @@
 #include "book/book.h"
 
 #include "board/board.h"
-#include "board/movegen.h"
 #include "book/book_file.h"
 #include "book/polyglot_key.h"
 #include "support/random.h"
 
 namespace {
 
-// The engine's Move for a stored move, matched against the legal moves so
-// that castling (stored as the king taking its own rook, like the engine's
-// own encoding) and en passant get their flags. A stored promotion piece
-// (1 knight .. 4 queen) must match the legal move's.
+// The engine's Move for a stored move when it is legal here, else MoveNone.
+// Castling is stored as the king taking its own rook, like the engine's own
+// encoding, and en passant without a flag: the board supplies the flags. A
+// stored promotion piece is 1 knight .. 4 queen.
 Move legal_move_for(const Board& board, uint16_t stored) {
-    MoveEntry moves[MaxMoves];
-    int count = generate_legal(board, moves);
-    int stored_promotion = (stored >> 12) & 7; // 0 none, 1 knight .. 4 queen
-    PieceType promoted = stored_promotion ? PieceType(stored_promotion + 1) : NoPieceType;
-    for (int i = 0; i < count; i++) {
-        Move m = moves[i].move;
-        if ((m & 0xFFF) == (stored & 0xFFFu) && promotion(m) == promoted)
-            return m;
-    }
-    return MoveNone;
+    const Square from = Square((stored >> 6) & 63), to = Square(stored & 63);
+    const int stored_promotion = (stored >> 12) & 7;
+    const Piece piece = board.placement[from];
+    const Color us = board.side_to_move;
+    Move m = make_move_word(from, to);
+    if (stored_promotion)
+        m = promotion_move(from, to, PieceType(stored_promotion + 1));
+    else if (piece == make_piece(us, King) && board.placement[to] == make_piece(us, Rook))
+        m = castle_move(from, to);
+    else if (piece == make_piece(us, Pawn) && to == board.en_passant_square)
+        m = en_passant_move(from, to);
+    return is_valid_move(board, m) ? m : MoveNone;
 }
 
 } // namespace

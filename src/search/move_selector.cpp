@@ -120,7 +120,7 @@ bool MoveSelector::prepare_stage(int s) {
     case StageHashMove:
     case StageMateKiller: {
         Move m = s == StageHashMove ? hash_move : mate_killer;
-        if (m != MoveNone && is_valid_move(board, m) != MoveNone)
+        if (is_valid_move(board, m))
             moves[count++].move = m;
         return true;
     }

@@ -1,6 +1,5 @@
 #include "shell/go.h"
 
-#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book.h"
 #include "search/driver.h"
@@ -25,15 +24,10 @@ bool contains(const Move* list, int n, Move m) {
 // list's room are ignored. "searchmoves" with no word after it restricts
 // nothing.
 void read_search_moves(const Board& board, LineScanner& scanner, SearchLimits& limits) {
-    MoveEntry legal[MaxMoves];
-    int legal_count = generate_legal(board, legal);
     limits.restrict_moves = !scanner.at_end();
     while (!scanner.at_end()) {
         Move m = move_from_text(board, scanner.next_token());
-        bool is_legal_here = false;
-        for (int i = 0; i < legal_count && !is_legal_here; i++)
-            is_legal_here = legal[i].move == m;
-        if (m == MoveNone || !is_legal_here || contains(limits.search_moves, limits.search_move_count, m))
+        if (!is_valid_move(board, m) || contains(limits.search_moves, limits.search_move_count, m))
             continue;
         if (limits.search_move_count < SearchMovesCapacity - 1)
             limits.search_moves[limits.search_move_count++] = m;

@@ -2,28 +2,12 @@
 
 #include <string>
 
-#include "board/movegen.h"
 #include "board/notation.h"
 #include "shell/line_scanner.h"
 #include "shell/uci.h"
 #include "support/output.h"
 
 Board root_board;
-
-namespace {
-
-bool is_legal_here(const Board& b, Move m) {
-    if (m == MoveNone)
-        return false;
-    MoveEntry moves[MaxMoves];
-    const int n = generate_legal(b, moves);
-    for (int i = 0; i < n; i++)
-        if (moves[i].move == m)
-            return true;
-    return false;
-}
-
-} // namespace
 
 void handle_position(LineScanner& scanner) {
     std::string word = scanner.next_token();
@@ -54,7 +38,7 @@ void handle_position(LineScanner& scanner) {
         const Move m = move_from_text(root_board, text);
         // The list stops at the first word that is not a legal move here:
         // the moves after it were meant for a position we do not have.
-        if (!is_legal_here(root_board, m)) {
+        if (!is_valid_move(root_board, m)) {
             write_error("Illegal move in position command: " + text);
             return;
         }

@@ -318,7 +318,7 @@ void expect_valid_moves_are_the_legal_ones(const Board& b) {
         for (Square to = 0; to < 64; to++)
             for (Move extra : extras) {
                 const Move m = make_move_word(from, to) | extra;
-                const bool valid = m != MoveNone && is_valid_move(b, m) == m;
+                const bool valid = is_valid_move(b, m);
                 ASSERT_EQ(valid, contains(legal, n, m)) << board_to_fen(b) << " " << move_text(m) << " " << m;
             }
 }

@@ -92,7 +92,7 @@ TEST_F(BoardTest, EnPassantExposingTheKingIsGeneratedThenRejected) {
 TEST_F(BoardTest, ChessNineSixtyCastlingWithTheKingOnB1) {
     const Board free_path = board_from("4k3/8/8/8/8/8/8/RK6 w A - 0 1");
     EXPECT_EQ(generated(free_path, generate_castling), (MoveTexts{"b1a1"}));
-    EXPECT_EQ(is_valid_move(free_path, castle_move(sq("b1"), sq("a1"))), castle_move(sq("b1"), sq("a1")));
+    EXPECT_TRUE(is_valid_move(free_path, castle_move(sq("b1"), sq("a1"))));
     struct Case {
         const char* fen;
         const char* rook;
@@ -106,7 +106,7 @@ TEST_F(BoardTest, ChessNineSixtyCastlingWithTheKingOnB1) {
         const Board b = board_from(c.fen);
         ASSERT_EQ(b.castling_rights, WhiteLong) << c.fen;
         EXPECT_TRUE(generated(b, generate_castling).empty()) << c.fen;
-        EXPECT_EQ(is_valid_move(b, castle_move(b.king_squares[White], sq(c.rook))), MoveNone) << c.fen;
+        EXPECT_FALSE(is_valid_move(b, castle_move(b.king_squares[White], sq(c.rook)))) << c.fen;
     }
 }
 

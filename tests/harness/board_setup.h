@@ -59,11 +59,8 @@ inline Board board_from(const std::string& fen) {
 // The legal move of b written as text; fails the test when there is none.
 inline Move legal_move(const Board& b, const std::string& text) {
     const Move m = move_from_text(b, text);
-    MoveEntry list[MaxMoves];
-    const int n = generate_legal(b, list);
-    for (int i = 0; i < n; i++)
-        if (list[i].move == m)
-            return m;
+    if (is_valid_move(b, m))
+        return m;
     ADD_FAILURE() << text << " is not legal in " << board_to_fen(b);
     return MoveNone;
 }

@@ -7,12 +7,10 @@
 #include "board/notation.h"
 
 Move legal_move(const Board& b, const std::string& text) {
-    MoveEntry list[MaxMoves];
-    const int n = generate_legal(b, list);
-    for (int i = 0; i < n; i++)
-        if (move_text(list[i].move) == text)
-            return list[i].move;
-    return MoveNone;
+    // Only the text the engine should write for the move: "e1h1" is no
+    // castling in standard chess here, though the engine would accept it.
+    const Move m = move_from_text(b, text);
+    return is_valid_move(b, m) && move_text(m) == text ? m : MoveNone;
 }
 
 void play(Board& b, Move m) {
