@@ -25,6 +25,9 @@ namespace {
 
 constexpr int PositionCount = 4096;
 
+// The benchmark's caches, as one search thread owns them.
+EvalCaches* caches = nullptr;
+
 // Positions sampled along random games from a few openings and middle
 // games, the same on every run; each game runs until it ends or 120 plies.
 const std::vector<Board>& positions() {
@@ -35,7 +38,7 @@ const std::vector<Board>& positions() {
         init_signature_keys();
         init_piece_square_tables(0);
         init_endgame_signatures();
-        prepare_eval_caches(1);
+        caches = new_eval_caches();
         init_kpk_bitbase();
         init_eval_weights(read_eval_options(), White);
         const char* starts[] = {
@@ -80,11 +83,11 @@ void evaluate_warm(benchmark::State& state) {
     const std::vector<Board>& batch = positions();
     EvalContext context;
     for (const Board& b : batch)
-        evaluate(b, context, 0);
+        evaluate(b, context, *caches);
     for (auto _ : state) {
         int64_t sum = 0;
         for (const Board& b : batch)
-            sum += evaluate(b, context, 0);
+            sum += evaluate(b, context, *caches);
         benchmark::DoNotOptimize(sum);
     }
     report(state, batch);
@@ -95,12 +98,12 @@ void evaluate_cold(benchmark::State& state) {
     EvalContext context;
     for (auto _ : state) {
         state.PauseTiming();
-        free_eval_caches();
-        prepare_eval_caches(1);
+        delete caches;
+        caches = new_eval_caches();
         state.ResumeTiming();
         int64_t sum = 0;
         for (const Board& b : batch)
-            sum += evaluate(b, context, 0);
+            sum += evaluate(b, context, *caches);
         benchmark::DoNotOptimize(sum);
     }
     report(state, batch);

@@ -1,7 +1,6 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "board/bitboard.h"
@@ -271,15 +270,13 @@ int game_phase(const Board& board) {
     return (npm - 4815) * 128 / 8192;
 }
 
-Value evaluate(const Board& board, EvalContext& context, int thread) {
+Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches) {
     // 1. Material and placement, kept incrementally by the Board.
     std::memset(&context, 0, sizeof context);
     context.mg = board.psq_sum_mg;
     context.eg = board.psq_sum_eg;
 
     // 2. What the material alone says: imbalance and scale factors.
-    assert(thread >= 0 && thread < EvalCacheSlots && eval_caches[thread]);
-    EvalCaches& caches = *eval_caches[thread];
     const MaterialEntry& material = caches.material.probe(board);
     context.material_entry = &material;
     context.mg += material.imbalance_mg;

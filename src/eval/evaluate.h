@@ -6,6 +6,7 @@
 #include "board/types.h"
 
 struct Board;
+struct EvalCaches;
 struct MaterialEntry;
 struct PawnEntry;
 
@@ -30,9 +31,9 @@ struct EvalContext {
 
 constexpr int AttackAll = 0;
 
-// Score from the side to move's point of view, using thread's caches; the
-// Board is only read.
-Value evaluate(const Board& board, EvalContext& context, int thread);
+// Score from the side to move's point of view, using the calling thread's
+// caches; the Board is only read.
+Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches);
 
 // The game phase from the non-pawn material: 128 for a full middle game, 0
 // for an endgame.

@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "board/notation.h"
-#include "eval/caches.h"
 #include "eval/weights.h"
 #include "search/history.h"
 #include "search/move_loop.h"
 #include "search/search.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
+#include "search/search_thread.h"
 #include "search/time_control.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -284,7 +284,7 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
     // "Threads" last: a changed count gets evaluation caches for every thread.
     if (settings.threads != active_threads.load()) {
         active_threads = settings.threads;
-        prepare_eval_caches(settings.threads);
+        prepare_thread_caches(settings.threads);
     }
 }
 

@@ -65,7 +65,7 @@ bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
 
 } // namespace
 
-Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval, thread.index); }
+Value static_eval(const Board& board, SearchThread& thread) { return evaluate(board, thread.eval, *thread.eval_caches); }
 
 Value rough_eval(const Board& b) {
     int phase = game_phase(b);

@@ -9,3 +9,17 @@ uint64_t total_nodes() {
         sum += search_threads[i].nodes.load(std::memory_order_relaxed);
     return sum;
 }
+
+void prepare_thread_caches(int thread_count) {
+    for (int i = 0; i < MaxThreads; i++) {
+        SearchThread& t = search_threads[i];
+        if (i < thread_count && !t.eval_caches)
+            t.eval_caches = new_eval_caches();
+        else if (i >= thread_count && t.eval_caches) {
+            delete t.eval_caches;
+            t.eval_caches = nullptr;
+        }
+    }
+}
+
+void free_thread_caches() { prepare_thread_caches(0); }

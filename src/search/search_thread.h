@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "eval/caches.h"
 #include "eval/evaluate.h"
 #include "search/search_types.h"
 #include "search/split.h"
@@ -36,6 +37,7 @@ struct alignas(64) SearchThread {
     Board board;                                // the thread's private copy of the searched position
     PlyState plies[PlyStackSize];               // the thread's line, ply 0 is the root
     EvalContext eval;                           // scratch record of evaluate
+    EvalCaches* eval_caches = nullptr;          // its material and pawn caches while it takes part in searches
     // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
     SplitNode split_nodes[MaxSplitsPerThread];
 };
@@ -44,6 +46,12 @@ extern SearchThread search_threads[MaxThreads];
 
 // Sum of the node counters of the active threads.
 uint64_t total_nodes();
+
+// Gives threads 0 to thread_count - 1 their evaluation caches (keeping those
+// that exist, contents included) and frees the caches of the others.
+void prepare_thread_caches(int thread_count);
+// Frees the caches of every thread, before the process ends.
+void free_thread_caches();
 
 // True when a split node on the thread's chain, from the node it works at up
 // through the parents, has been finished by a cut-off.

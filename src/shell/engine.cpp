@@ -7,12 +7,12 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "book/book_file.h"
-#include "eval/caches.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/psq.h"
 #include "eval/weights.h"
 #include "search/move_selector.h"
+#include "search/search_thread.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
@@ -46,7 +46,7 @@ void initialise_engine() {
     // before the first search resizes it from the option.
     trans_table.resize(option_int_in_range("Hash"));
     // 9. Material and pawn caches of thread 0; a failure ends the process here.
-    prepare_eval_caches(1);
+    prepare_thread_caches(1);
     // 10. KPK bitbase, from the attack tables.
     init_kpk_bitbase();
     // Evaluation weights from the option defaults, so that "eval" before the
@@ -72,7 +72,7 @@ void shutdown_engine(int exit_code) {
     // The workers are joined before exit: a running thread at exit is fatal.
     stop_threads();
     // No thread evaluates any more.
-    free_eval_caches();
+    free_thread_caches();
     std::fflush(stdout);
     std::exit(exit_code);
 }

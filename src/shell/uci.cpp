@@ -4,6 +4,7 @@
 #include "board/notation.h"
 #include "eval/evaluate.h"
 #include "eval/psq.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 #include "shell/engine.h"
 #include "shell/go.h"
@@ -37,7 +38,7 @@ void handle_flip() { flip_board(root_board, root_board); }
 // The incremental sums and the full evaluation, with thread 0's caches.
 void handle_eval() {
     EvalContext context;
-    Value v = evaluate(root_board, context, 0);
+    Value v = evaluate(root_board, context, *search_threads[0].eval_caches);
     write_line("Incremental mg: " + std::to_string(root_board.psq_sum_mg));
     write_line("Incremental eg: " + std::to_string(root_board.psq_sum_eg));
     write_line("Full eval: " + std::to_string(v));

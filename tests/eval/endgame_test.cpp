@@ -12,7 +12,7 @@ protected:
 
     static Value eval_of(const std::string& fen) {
         EvalContext context;
-        return evaluate(board_from(fen), context, 0);
+        return evaluate(board_from(fen), context, test_caches());
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(EndgameTest, KbpkScalingKnowsTheWrongBishop) {
     }
     // Through the evaluation: a drawn KBPK evaluates to 0.
     EvalContext context;
-    EXPECT_EQ(evaluate(board_from("6k1/8/8/7P/3K4/8/4B3/8 w - -"), context, 0), 0);
+    EXPECT_EQ(evaluate(board_from("6k1/8/8/7P/3K4/8/4B3/8 w - -"), context, test_caches()), 0);
 }
 
 TEST_F(EndgameTest, OtherScalingFunctions) {

@@ -46,7 +46,7 @@ TEST_F(EvaluateTest, GamePhase) {
 
 TEST_F(EvaluateTest, StartPositionHasNoKingDangerAndARoundedScore) {
     EvalContext context;
-    Value v = evaluate(board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"), context, 0);
+    Value v = evaluate(board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"), context, test_caches());
     EXPECT_EQ(v % 4, 0);
     EXPECT_EQ(context.king_danger_margin, 0);
     EXPECT_EQ(context.contact_mate_move[White], MoveNone);
@@ -78,8 +78,8 @@ TEST_F(EvaluateTest, MirroredPositionsEvaluateAlike) {
         for (const Board& b : positions) {
             EvalContext a, m;
             Board mirror = flipped(b);
-            Value v = evaluate(b, a, 0);
-            Value w = evaluate(mirror, m, 0);
+            Value v = evaluate(b, a, test_caches());
+            Value w = evaluate(mirror, m, test_caches());
             ASSERT_LE(std::abs(v - w), 4) << board_to_fen(b);
             ASSERT_EQ(a.king_danger_margin, m.king_danger_margin) << board_to_fen(b);
             if (!a.material_entry->evaluation_function) {
@@ -97,8 +97,8 @@ TEST_F(EvaluateTest, KingDangerOnlyWithAQueenAndPressure) {
     const char* attacked = "6k1/5ppp/8/8/8/5q1r/5PPP/6K1 w - -";
     const char* no_queen = "6k1/5ppp/8/8/8/7r/5PPP/6K1 w - -";
     EvalContext a, b;
-    evaluate(board_from(attacked), a, 0);
-    evaluate(board_from(no_queen), b, 0);
+    evaluate(board_from(attacked), a, test_caches());
+    evaluate(board_from(no_queen), b, test_caches());
     EXPECT_GT(a.king_danger_margin, 0);
     EXPECT_EQ(b.king_danger_margin, 0);
 }
@@ -107,25 +107,10 @@ TEST_F(EvaluateTest, ContactMateThreatIsFound) {
     // Qg7 and Qh8 both mate, the bishop covering the queen through it; the
     // later find (h8) is the one kept.
     EvalContext context;
-    Value v = evaluate(board_from("qr4k1/5p1p/5Qp1/8/8/2B5/5PPP/R5K1 w - -"), context, 0);
+    Value v = evaluate(board_from("qr4k1/5p1p/5Qp1/8/8/2B5/5PPP/R5K1 w - -"), context, test_caches());
     EXPECT_EQ(context.contact_mate_move[White], make_move_word(sq("f6"), sq("h8")));
     EXPECT_EQ(context.contact_mate_move[Black], MoveNone);
     EXPECT_GT(v, ValueKnownWin);
-}
-
-TEST_F(EvaluateTest, CachesFollowTheThreadCount) {
-    EvalCaches* first = eval_caches[0];
-    prepare_eval_caches(3);
-    EXPECT_EQ(eval_caches[0], first); // kept, contents and all
-    for (int i = 0; i < EvalCacheSlots; i++)
-        EXPECT_EQ(eval_caches[i] != nullptr, i < 3) << i;
-    EvalContext context;
-    Board b = board_from("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -");
-    EXPECT_EQ(evaluate(b, context, 2), evaluate(b, context, 0));
-    prepare_eval_caches(1);
-    EXPECT_EQ(eval_caches[0], first);
-    for (int i = 1; i < EvalCacheSlots; i++)
-        EXPECT_EQ(eval_caches[i], nullptr) << i;
 }
 
 } // namespace

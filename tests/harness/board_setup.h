@@ -32,17 +32,23 @@ inline void init_board_tables() {
     });
 }
 
-// What evaluate() needs besides: the endgame signatures, thread 0's caches,
-// the KPK bitbase and, as at start-up, the weights of the option defaults.
+// What evaluate() needs besides: the endgame signatures, the KPK bitbase
+// and, as at start-up, the weights of the option defaults.
 inline void init_eval_tables() {
     static std::once_flag once;
     std::call_once(once, [] {
         init_board_tables();
         init_endgame_signatures();
-        prepare_eval_caches(1);
         init_kpk_bitbase();
         init_eval_weights(read_eval_options(), White);
     });
+}
+
+// The caches the in-process evaluation tests evaluate with; a search thread
+// has its own.
+inline EvalCaches& test_caches() {
+    static EvalCaches* caches = new_eval_caches();
+    return *caches;
 }
 
 constexpr Square sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }

@@ -15,6 +15,7 @@
 #include "harness/board_setup.h"
 #include "search/move_selector.h"
 #include "search/search_state.h"
+#include "search/search_thread.h"
 #include "search/tt.h"
 
 // What searching needs besides the evaluation tables: the move-stage table,
@@ -23,6 +24,7 @@ inline void init_search_tables() {
     static std::once_flag once;
     std::call_once(once, [] {
         init_eval_tables();
+        prepare_thread_caches(1);
         init_stage_table();
         trans_table.resize(4);
         search_params = read_search_params();
