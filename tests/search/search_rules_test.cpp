@@ -1,6 +1,7 @@
 // The extension and pruning building blocks of the search, on small positions.
 #include <gtest/gtest.h>
 
+#include "harness/uci_engine.h"
 #include "search/move_loop.h"
 #include "search/search.h"
 #include "search_fixture.h"
@@ -81,6 +82,37 @@ TEST(CopyPvUp, PrependsTheCurrentMoveToTheChildLine) {
     EXPECT_EQ(plies[2].pv[3], 22u);
     EXPECT_EQ(plies[2].pv[4], 33u);
     EXPECT_EQ(plies[2].pv[5], MoveNone);
+}
+
+// Each thread caches its evaluations during a search. A search after a
+// weight change must not reuse the evaluations of the one before: it must
+// match the same search in a fresh engine, node for node.
+TEST(EvaluationCache, ASearchAfterAWeightChangeMatchesAFreshEngine) {
+    const std::string position = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9";
+    const std::string weight = "setoption name Mobility (Middle Game) value 300";
+    // The node count of the final report and the best move.
+    auto outcome = [](const std::vector<std::string>& lines) {
+        std::string nodes;
+        for (const std::string& line : lines)
+            if (line.rfind("info nodes ", 0) == 0)
+                nodes = words_of(line)[2];
+        return nodes + (lines.empty() ? "" : " " + lines.back());
+    };
+    UciEngine reused;
+    reused.send("setoption name Threads value 1");
+    reused.send(position);
+    reused.send("go depth 8");
+    reused.until_bestmove();
+    reused.send(weight);
+    reused.send("ucinewgame");
+    reused.send(position);
+    reused.send("go depth 8");
+    UciEngine fresh;
+    fresh.send("setoption name Threads value 1");
+    fresh.send(weight);
+    fresh.send(position);
+    fresh.send("go depth 8");
+    EXPECT_EQ(outcome(reused.until_bestmove()), outcome(fresh.until_bestmove()));
 }
 
 } // namespace
