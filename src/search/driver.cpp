@@ -60,6 +60,10 @@ std::string line_text(const Board& root, const Move* pv) {
     return text;
 }
 
+// Whether this search has written an "info" line with a score yet: every
+// "bestmove" follows at least one, which GUIs read the score from.
+bool scored_line_written = false;
+
 // The deepest ply any thread reached in this iteration.
 int selective_depth() {
     int deepest = 0;
@@ -81,12 +85,14 @@ std::string search_figures() {
 }
 
 void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
+    scored_line_written = true;
     write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " score " +
                score_text(value) + search_figures() + " pv " +
                line_text(root, pv));
 }
 
 void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
+    scored_line_written = true;
     int shown = std::min(search_state.multi_pv, root_list.count);
     for (int k = 0; k < shown; k++) {
         const RootCandidate& r = root_list.moves[k];
@@ -197,6 +203,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.iteration.store(1, std::memory_order_relaxed);
     history_table.clear();
     clear_root_plies(plies);
+    scored_line_written = false;
     build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
     trans_table.begin_search();
     clear_root_plies(plies);
@@ -248,6 +255,19 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     if (plies[0].pv[0] == MoveNone && root_list.count > 0)
         copy_line(plies[0].pv, root_list.moves[0].pv, PvCapacity);
 
+    // A search stopped before its first line, or a root without moves, still
+    // reports a score: the ranked first move's from the last finished
+    // iteration (the root list's quiescence scores count as the first), or
+    // the mate or stalemate on the board.
+    if (!scored_line_written) {
+        if (root_list.count == 0)
+            write_line(no_move_score_line(thread.board));
+        else {
+            int finished = std::max(1, s.iteration.load(std::memory_order_relaxed) - 1);
+            write_pv_line(thread.board, finished, root_list.moves[0].score, plies[0].pv);
+        }
+    }
+
     // 6. A ponder search that ended by itself waits for "ponderhit" or
     //    "stop"; so does an "infinite" search, for "stop".
     if (s.ponder_mode.load(std::memory_order_relaxed)) {
@@ -289,6 +309,10 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
 }
 
 } // namespace
+
+std::string no_move_score_line(const Board& board) {
+    return board.checking_pieces ? "info depth 0 score mate 0" : "info depth 0 score cp 0";
+}
 
 std::string score_text(Value v) {
     if (std::abs(v) < ValueMate - 200)

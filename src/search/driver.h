@@ -20,6 +20,10 @@ enum SearchOutcome : int {
 // that leaves no legal move.
 SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings);
 
+// The score report for a root with nothing to search: "info depth 0 score
+// mate 0" when the side to move is in check, else "info depth 0 score cp 0".
+std::string no_move_score_line(const Board& board);
+
 // The UCI score field: "cp 100" for 204 units, "mate 2" for mate_in(3).
 std::string score_text(Value v);
 

@@ -1,8 +1,12 @@
 #include "shell/go.h"
 
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "eval/evaluate.h"
+#include "eval/weights.h"
 #include "search/driver.h"
+#include "search/search_thread.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
@@ -33,6 +37,15 @@ void read_search_moves(const Board& board, LineScanner& scanner, SearchLimits& l
             limits.search_moves[limits.search_move_count++] = m;
     }
     limits.search_moves[limits.search_move_count] = MoveNone;
+}
+
+// A book move is played without a search, yet GUIs read a score from the
+// line before "bestmove": the static evaluation of the position, at depth 0.
+std::string book_score_line(Move m) {
+    init_eval_weights(read_eval_options(), root_board.side_to_move);
+    EvalContext context;
+    Value v = evaluate(root_board, context, *search_threads[0].eval_caches);
+    return "info depth 0 score " + score_text(v) + " pv " + move_text(m);
 }
 
 } // namespace
@@ -89,12 +102,15 @@ void handle_go(LineScanner& scanner) {
             // No search has copied the option into the flag yet; the castling
             // text must follow the current setting all the same.
             chess960_mode = option_bool("UCI_Chess960");
+            write_line(book_score_line(m));
             write_line("bestmove " + move_text(m));
             return;
         }
     }
     // A "searchmoves" list that leaves no legal move has nothing to search.
     if (limits.restrict_moves && limits.search_move_count == 0) {
+        MoveEntry legal[MaxMoves];
+        write_line(generate_legal(root_board, legal) == 0 ? no_move_score_line(root_board) : "info depth 0 score cp 0");
         write_line("bestmove " + move_text(MoveNone));
         return;
     }

@@ -46,10 +46,20 @@ struct BookEngine : UciEngine {
     }
 };
 
-// A book answer is the single "bestmove" line; a search writes "info" first.
-bool answered_from_book(const std::vector<std::string>& lines) {
-    return lines.size() == 1 && lines[0].rfind("bestmove ", 0) == 0 && lines[0].find(" ponder ") == std::string::npos;
+// The move of a book answer, "" for any other reply. A book answer is a
+// score line at depth 0 whose line is the move, then "bestmove" with that
+// move alone; a search writes "info depth 2" and more first.
+std::string book_answer(const std::vector<std::string>& lines) {
+    if (lines.size() != 2 || lines[0].rfind("info depth 0 score cp ", 0) != 0)
+        return "";
+    const std::string move = lines[1].substr(std::string("bestmove ").size());
+    if (lines[1] != "bestmove " + move || move.find(' ') != std::string::npos ||
+        lines[0].size() < move.size() + 4 || lines[0].substr(lines[0].size() - move.size() - 4) != " pv " + move)
+        return "";
+    return move;
 }
+
+bool answered_from_book(const std::vector<std::string>& lines) { return !book_answer(lines).empty(); }
 
 struct BookProtocolTest : ::testing::Test {
     TempDir dir;
@@ -60,13 +70,13 @@ struct BookProtocolTest : ::testing::Test {
     }
 };
 
-TEST_F(BookProtocolTest, AnswersFromAOneRecordBookWithBestmoveAlone) {
+TEST_F(BookProtocolTest, AnswersFromAOneRecordBookWithoutASearch) {
     BookEngine engine(dir);
     engine.use_book(book("one.bin", {{StartKey, book_move("e2e4"), 1}}));
     for (const char* go : {"go", "go depth 1", "go wtime 1000 btime 1000", "go nodes 100"}) {
         engine.send("position startpos");
         auto lines = engine.go(go);
-        EXPECT_EQ(lines, std::vector<std::string>{"bestmove e2e4"}) << go;
+        EXPECT_EQ(book_answer(lines), "e2e4") << go;
         EXPECT_TRUE(engine.quiet_since()) << go;
     }
     // The position after e2e4 is not in the book: the engine searches.
@@ -83,7 +93,7 @@ TEST_F(BookProtocolTest, ReadsOnlyWholeRecordsOfA24ByteFile) {
     BookEngine engine(dir);
     engine.use_book(path);
     engine.send("position startpos");
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove d2d4"});
+    EXPECT_EQ(book_answer(engine.go()), "d2d4");
     EXPECT_EQ(engine.read_stderr(), "");
 }
 
@@ -92,10 +102,10 @@ TEST_F(BookProtocolTest, PlaysAStoredCastlingMoveInTheEnginesNotation) {
     BookEngine engine(dir);
     engine.use_book(book("castle.bin", {{book_key(board_after(fen, "")), book_move("e1h1"), 1}}));
     engine.send("position fen " + fen);
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e1g1"});
+    EXPECT_EQ(book_answer(engine.go()), "e1g1");
     // In Chess960 notation castling is written as the king taking its rook.
     engine.send("setoption name UCI_Chess960 value true");
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e1h1"});
+    EXPECT_EQ(book_answer(engine.go()), "e1h1");
 }
 
 TEST_F(BookProtocolTest, SearchesWhenTheStoredMoveIsNotLegal) {
@@ -107,7 +117,7 @@ TEST_F(BookProtocolTest, SearchesWhenTheStoredMoveIsNotLegal) {
     EXPECT_NE(lines.back(), "bestmove e2e5");
     // The other record of the file still answers its own position.
     engine.send("position startpos moves e2e4");
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e7e5"});
+    EXPECT_EQ(book_answer(engine.go()), "e7e5");
 }
 
 TEST_F(BookProtocolTest, AMissingFileIsSearchedSilentlyAndTriedAgainAtTheNextGo) {
@@ -122,7 +132,7 @@ TEST_F(BookProtocolTest, AMissingFileIsSearchedSilentlyAndTriedAgainAtTheNextGo)
     write_file(path, "");
     EXPECT_FALSE(answered_from_book(engine.go()));
     write_file(path, record_bytes({{StartKey, book_move("c2c4"), 1}}));
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove c2c4"});
+    EXPECT_EQ(book_answer(engine.go()), "c2c4");
     // A directory of that name is no book either.
     std::string folder = dir.file("folder.bin");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -144,7 +154,7 @@ TEST_F(BookProtocolTest, InfinitePonderMovetimeAndSearchmovesNeverUseTheBook) {
     auto restricted = engine.go("go depth 1 searchmoves d2d4");
     EXPECT_EQ(restricted.back().rfind("bestmove d2d4", 0), 0u) << restricted.back();
     // The book is still there for an ordinary "go".
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e2e4"});
+    EXPECT_EQ(book_answer(engine.go()), "e2e4");
 }
 
 TEST_F(BookProtocolTest, OwnBookOffSearchesEveryTime) {
@@ -155,18 +165,18 @@ TEST_F(BookProtocolTest, OwnBookOffSearchesEveryTime) {
     for (int i = 0; i < 2; i++)
         EXPECT_FALSE(answered_from_book(engine.go()));
     engine.send("setoption name OwnBook value true");
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e2e4"});
+    EXPECT_EQ(book_answer(engine.go()), "e2e4");
 }
 
 TEST_F(BookProtocolTest, AChangedBookFileIsOpenedAtTheNextGo) {
     BookEngine engine(dir);
     engine.use_book(book("first.bin", {{StartKey, book_move("e2e4"), 1}}));
     engine.send("position startpos");
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e2e4"});
+    EXPECT_EQ(book_answer(engine.go()), "e2e4");
     engine.use_book(book("second.bin", {{StartKey, book_move("g1f3"), 1}}));
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove g1f3"});
+    EXPECT_EQ(book_answer(engine.go()), "g1f3");
     engine.use_book(dir.file("first.bin"));
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e2e4"});
+    EXPECT_EQ(book_answer(engine.go()), "e2e4");
 }
 
 TEST_F(BookProtocolTest, ChoosesBetweenMovesByWeight) {
@@ -177,9 +187,9 @@ TEST_F(BookProtocolTest, ChoosesBetweenMovesByWeight) {
     const int trials = 400;
     for (int i = 0; i < trials; i++) {
         auto lines = engine.go("go");
-        ASSERT_TRUE(answered_from_book(lines));
-        ASSERT_TRUE(lines[0] == "bestmove e2e4" || lines[0] == "bestmove d2d4") << lines[0];
-        e4 += lines[0] == "bestmove e2e4";
+        const std::string move = book_answer(lines);
+        ASSERT_TRUE(move == "e2e4" || move == "d2d4") << lines.back();
+        e4 += move == "e2e4";
     }
     // Expected 300, standard deviation about 8.7.
     EXPECT_NEAR(e4, 3 * trials / 4, 45);
@@ -192,7 +202,7 @@ TEST_F(BookProtocolTest, ABookThatBreaksIsReportedAndTheEngineSearches) {
     BookEngine engine(dir);
     engine.use_book(path);
     engine.send("position startpos");
-    EXPECT_EQ(engine.go(), std::vector<std::string>{"bestmove e2e4"});
+    EXPECT_EQ(book_answer(engine.go()), "e2e4");
     ASSERT_EQ(truncate(path.c_str(), 20), 0);
     EXPECT_FALSE(answered_from_book(engine.go()));
     EXPECT_NE(engine.read_stderr(500).find("Failed to read "), std::string::npos);

@@ -91,7 +91,10 @@ TEST(PolyglotBook, EnginePlaysOnlyTheBookMovesOfAToolMadeBook) {
             std::vector<std::string> seen;
             auto best = engine.read_until_prefix("bestmove", 30000, &seen);
             ASSERT_TRUE(best) << line;
-            EXPECT_EQ(seen.size(), 1u) << "searched after: " << line;
+            // A book answer reports the move and a static score; no search ran.
+            for (size_t k = 0; k + 1 < seen.size(); k++)
+                EXPECT_TRUE(seen[k].rfind("info depth 0 ", 0) == 0 || seen[k].rfind("info string ", 0) == 0)
+                    << "searched after: " << line << ": " << seen[k];
             std::string move = best->substr(9);
             EXPECT_TRUE(moves.count(move)) << "after \"" << line << "\" played " << move;
             if (line.empty())

@@ -444,6 +444,55 @@ TEST(GoCommand, ScoredLinesCarryTheSelectiveDepthOfTheIteration) {
         }
 }
 
+// The line that "bestmove" ends, checked for an "info" line with a score
+// before it, as GUIs read the score of a move from there.
+::testing::AssertionResult has_score_before_bestmove(const std::vector<std::string>& lines) {
+    if (lines.empty() || lines.back().rfind("bestmove", 0) != 0)
+        return ::testing::AssertionFailure() << "no bestmove";
+    for (size_t i = 0; i + 1 < lines.size(); i++)
+        if (lines[i].rfind("info", 0) == 0 && !words_after(lines[i], "score").empty())
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no score before " << lines.back();
+}
+
+TEST(GoCommand, EveryBestmoveFollowsAScoredInfoLine) {
+    // A root without moves: the mate or stalemate on the board, at depth 0.
+    for (const char* fen : {MatedFen, StalemateFen}) {
+        const std::string score = fen == MatedFen ? "info depth 0 score mate 0" : "info depth 0 score cp 0";
+        Engine e;
+        e.position(fen);
+        for (const char* go : {"go depth 3", "go wtime 1000 btime 1000", "go movetime 50", "go nodes 100"}) {
+            e.send(go);
+            std::vector<std::string> lines = e.until_bestmove(5000);
+            ASSERT_GE(lines.size(), 2u) << go;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), score), 1) << fen << " " << go;
+            EXPECT_EQ(lines.back(), "bestmove (none)");
+        }
+        for (const char* go : {"go infinite\nstop", "go ponder\nponderhit"}) {
+            e.send(go);
+            std::vector<std::string> lines = e.until_bestmove(5000);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), score), 1) << fen << " " << go;
+        }
+    }
+    // Stopped at once: with one thread the first poll comes after 1000 nodes,
+    // before the first line of this position's second iteration is done.
+    const char* busy = "r1b1k2r/pp1nqppp/2p1pn2/3p4/1bPP4/2NBPN2/PP1B1PPP/R2QK2R w KQkq - 0 1";
+    Engine e;
+    e.send("setoption name Threads value 1");
+    e.position(busy);
+    for (int multi_pv : {1, 3}) {
+        e.send("setoption name MultiPV value " + std::to_string(multi_pv));
+        e.send("go movetime 4000\nstop");
+        std::vector<std::string> lines = e.until_bestmove(5000);
+        EXPECT_TRUE(has_score_before_bestmove(lines));
+        expect_legal_answer(board_from(busy), lines);
+        e.send("go infinite\nstop");
+        EXPECT_TRUE(has_score_before_bestmove(e.until_bestmove(5000)));
+        e.send("go wtime 1 btime 1");
+        EXPECT_TRUE(has_score_before_bestmove(e.until_bestmove(5000)));
+    }
+}
+
 TEST(GoCommand, MultiPvReportsTheBestLinesRanked) {
     Engine e;
     e.send("setoption name MultiPV value 3");
@@ -525,9 +574,8 @@ TEST(GoCommand, SearchMovesRestrictTheRootAndDropWordsThatAreNoLegalMove) {
     EXPECT_TRUE(best == "a2a3" || best == "h2h4") << best;
 
     e.send("go depth 4 searchmoves e2e5 foo");
-    auto line = e.read_line(5000);
-    ASSERT_TRUE(line);
-    EXPECT_EQ(*line, "bestmove (none)") << "no legal move to search: answered at once";
+    EXPECT_EQ(e.until_bestmove(5000), (std::vector<std::string>{"info depth 0 score cp 0", "bestmove (none)"}))
+        << "no legal move to search: answered at once";
 
     // An empty list restricts nothing.
     e.send("go depth 2 searchmoves");
