@@ -93,9 +93,9 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
 
 void handle_go(LineScanner& scanner) {
     SearchLimits limits = parse_go(root_board, scanner);
-    // 1. The book answers at once with "bestmove" alone, unless the search is
-    //    infinite or a ponder search. A search limited to some moves is left
-    //    to the search, which honours the list.
+    // The book answers at once with "bestmove" alone, unless the search is
+    // infinite or a ponder search. A search limited to some moves is left to
+    // the search, which honours the list.
     if (!limits.infinite && !limits.ponder && !limits.restrict_moves) {
         Move m = book_move(root_board, read_book_settings());
         if (m != MoveNone) {
@@ -114,6 +114,7 @@ void handle_go(LineScanner& scanner) {
         write_line("bestmove " + move_text(MoveNone));
         return;
     }
+    // The search options are read only now, when a search runs.
     if (run_search(root_board, limits, read_search_settings()) == SearchQuit)
         shutdown_engine(0);
 }

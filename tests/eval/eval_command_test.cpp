@@ -39,4 +39,20 @@ TEST(EvalCommand, PrintsTheSumsAndTheFullEvaluation) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
+// An evaluation option changes nothing when it is set: the search reads it at
+// its start, and "eval" shows the weights of the last search.
+TEST(EvalCommand, EvaluationOptionsActAtTheNextSearch) {
+    EngineProcess engine;
+    engine.send("position startpos moves e2e4 d7d6");
+    const std::string before = eval_lines(engine)[2];
+    engine.send("setoption name Mobility (Middle Game) value 0");
+    engine.send("setoption name Mobility (Endgame) value 0");
+    EXPECT_EQ(eval_lines(engine)[2], before);
+    engine.send("go depth 1");
+    ASSERT_TRUE(engine.read_until_prefix("bestmove", 20000));
+    EXPECT_NE(eval_lines(engine)[2], before);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
 } // namespace
