@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/types.h"
-
-struct Board;
 
 // Applied to the endgame score as score * factor / 64.
 using ScaleFactor = int;
@@ -18,11 +17,16 @@ constexpr ScaleFactor ScaleDraw = 0;
 constexpr ScaleFactor ScaleNormal = 64;
 constexpr ScaleFactor ScaleNone = 255; // no opinion: use the material entry's factor
 
-// Larger of the file and rank distances; coordinates may lie one rank off
-// the board (the square beyond a pawn on its seventh rank).
-constexpr int coordinate_distance(File f1, Rank r1, File f2, Rank r2) {
-    return std::max(f1 > f2 ? f1 - f2 : f2 - f1, r1 > r2 ? r1 - r2 : r2 - r1);
+// King distance from s to the point on file f and board rank r, which may
+// lie one rank off the board (the square beyond a pawn on its seventh rank).
+constexpr int distance_to(Square s, File f, Rank r) {
+    int df = file_of(s) - f, dr = rank_of(s) - r;
+    return std::max(df < 0 ? -df : df, dr < 0 ? -dr : dr);
 }
+
+// The first piece of colour c and type t in its piece list; in these
+// endgames mostly the only one.
+inline Square first_piece(const Board& board, Color c, PieceType t) { return board.piece_lists[c][t][0]; }
 
 // One endgame's knowledge bound to the colour it is written for: `rule` is a
 // plain function of the board and the two sides, and apply() calls it with

@@ -40,8 +40,6 @@ inline Value for_side_to_move(const Board& board, Color strong, Value v) {
     return board.side_to_move == strong ? v : -v;
 }
 
-inline Square first_piece(const Board& board, Color c, PieceType t) { return board.piece_lists[c][t][0]; }
-
 Value kxk(const Board& board, Color strong_side, Color weak_side) {
     Square strong_king = board.king_squares[strong_side];
     Square weak_king = board.king_squares[weak_side];
@@ -95,9 +93,8 @@ Value krkp(const Board& board, Color strong_side, Color weak_side) {
         // Distances to the square in front of the pawn (which may lie one
         // rank off the board for a pawn on its first rank).
         Rank front = pr - 1;
-        v = 200 - 8 * coordinate_distance(file_of(strong_king), rank_of(strong_king), pf, front) +
-            8 * coordinate_distance(file_of(weak_king), rank_of(weak_king), pf, front) +
-            8 * coordinate_distance(pf, pr, pf, 0);
+        v = 200 - 8 * distance_to(strong_king, pf, front) + 8 * distance_to(weak_king, pf, front) +
+            8 * distance_to(pawn, pf, 0);
     }
     return for_side_to_move(board, strong_side, v);
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-inline Square first_piece(const Board& board, Color c, PieceType t) { return board.piece_lists[c][t][0]; }
-
 inline int file_distance(Square a, Square b) { return std::abs(file_of(a) - file_of(b)); }
 
 // The board rank that is colour c's relative rank r.
@@ -70,8 +68,6 @@ ScaleFactor krpkr(const Board& board, Color strong_side, Color weak_side) {
     Rank r = rank_of(pawn);
     Square queening = make_square(f, 7);
     int tempo = board.side_to_move == strong_side ? 1 : 0;
-    // The square in front of the pawn; off the board for a pawn on rank 8.
-    auto distance_to_front = [&](Square s) { return coordinate_distance(file_of(s), rank_of(s), f, r + 1); };
 
     // 1. The defending king in front of the pawn, its rook on the third rank
     //    (the Philidor position) or the pawn still far back.
@@ -110,8 +106,9 @@ ScaleFactor krpkr(const Board& board, Color strong_side, Color weak_side) {
         rook_behind_test = f != 0 && file_of(strong_rook) == f && strong_rook < pawn;
     if (rook_behind_test) {
         int d = king_distance(strong_king, queening);
-        int e = distance_to_front(strong_king);
-        if (d < tempo + king_distance(weak_king, queening) - 2 && e < tempo + distance_to_front(weak_king) - 2) {
+        // To the square in front of the pawn, off the board for a pawn on the eighth rank.
+        int e = distance_to(strong_king, f, r + 1);
+        if (d < tempo + king_distance(weak_king, queening) - 2 && e < tempo + distance_to(weak_king, f, r + 1) - 2) {
             int u = tempo + king_distance(weak_king, strong_rook);
             if (u >= 3 || (d < u && e < u))
                 return 128 - 2 * d - 8 * king_distance(pawn, queening);

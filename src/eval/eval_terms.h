@@ -8,6 +8,12 @@
 // The sign of a colour's contribution to a White-minus-Black score.
 inline constexpr int Sign[2] = {1, -1};
 
+// Colour c gains mg and eg (loses, when they are negative).
+inline void add_score(EvalContext& context, Color c, int mg, int eg) {
+    context.mg += Sign[c] * mg;
+    context.eg += Sign[c] * eg;
+}
+
 // Shelter, and the danger to c's king from the enemy's attack sets.
 void evaluate_king_safety(const Board& board, EvalContext& context, Color c);
 // Both sides' passed pawns and the race of unstoppable ones.

@@ -54,15 +54,6 @@ inline Bitboard pawn_attack_set(Color c, Bitboard pawns) {
                       : ((pawns & NotFileA) >> 9) | ((pawns & NotFileH) >> 7);
 }
 
-// Counting in the king ring, for a piece of c with attack set att.
-inline void note_king_attack(EvalContext& context, Color c, Bitboard att, int weight) {
-    if (att & context.king_ring[c]) {
-        context.ring_attacker_count[c]++;
-        context.ring_attacker_weight[c] += weight;
-        context.near_king_hits[c] += count_squares(att & context.attacks[c ^ 1][King]);
-    }
-}
-
 void add_outpost(const Board& board, EvalContext& context, Color c, Square s, const int* table) {
     Color e = c ^ 1;
     if (pieces_of(board, e, Pawn) & side_span[c][s])
@@ -75,8 +66,7 @@ void add_outpost(const Board& board, EvalContext& context, Color c, Square s, co
         if (!((pieces_of(board, e, Knight) | pieces_of(board, e, Bishop)) & same_colour))
             bonus += base; // nothing can ever exchange it off
     }
-    context.mg += Sign[c] * bonus;
-    context.eg += Sign[c] * bonus;
+    add_score(context, c, bonus, bonus);
 }
 
 void evaluate_rook_files(const Board& board, EvalContext& context, Color c, Square s) {
@@ -84,13 +74,10 @@ void evaluate_rook_files(const Board& board, EvalContext& context, Color c, Squa
     File f = file_of(s);
     if (pawns.half_open_files[c] & (1 << f)) {
         int bonus = (pawns.half_open_files[c ^ 1] & (1 << f)) ? 40 : 20;
-        context.mg += Sign[c] * bonus;
-        context.eg += Sign[c] * bonus;
+        add_score(context, c, bonus, bonus);
     }
-    if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[c ^ 1]) == 7) {
-        context.mg += Sign[c] * 50;
-        context.eg += Sign[c] * 100;
-    }
+    if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[c ^ 1]) == 7)
+        add_score(context, c, 50, 100);
 }
 
 // A rook shut in by its own king, with pawns on every file beyond the king.
@@ -126,10 +113,8 @@ void evaluate_trapped_bishops(const Board& board, EvalContext& context, Color c)
         Square x = relative_square(c, relative == 48 ? 41 : 46);
         Square y = relative_square(c, relative == 48 ? 57 : 62);
         if ((pieces_of(board, e, Pawn) & square_bit[x]) && exchange_value(board, s, x) < 0 &&
-            exchange_value(board, s, y) < 0) {
-            context.mg -= Sign[c] * 300;
-            context.eg -= Sign[c] * 300;
-        }
+            exchange_value(board, s, y) < 0)
+            add_score(context, c, -300, -300);
     }
 }
 
@@ -148,8 +133,7 @@ void evaluate_corner_bishops(const Board& board, EvalContext& context, Color c) 
         if (!(own_pawns & square_bit[p]))
             continue;
         int penalty = (board.kind_sets[0] & square_bit[q]) ? 200 : (own_pawns & square_bit[t]) ? 100 : 50;
-        context.mg -= Sign[c] * penalty;
-        context.eg -= Sign[c] * penalty;
+        add_score(context, c, -penalty, -penalty);
     }
 }
 
@@ -161,25 +145,37 @@ void evaluate_pieces(const Board& board, EvalContext& context, Color c) {
     Bitboard own_rooks_queens = pieces_of(board, c, Rook) | own_queens;
     Bitboard* attacks = context.attacks[c];
 
+    // Records the attack set of a piece of type t for the later terms,
+    // counts it against the enemy king's ring, and adds its mobility (the
+    // attacked squares not occupied by c) from the two tables; returns that
+    // mobility.
+    auto add_attacks = [&](PieceType t, Bitboard att, const int* mobility_mg, const int* mobility_eg) {
+        attacks[t] |= att;
+        if (att & context.king_ring[c]) {
+            context.ring_attacker_count[c]++;
+            context.ring_attacker_weight[c] += RingWeight[t];
+            context.near_king_hits[c] += count_squares(att & context.attacks[e][King]);
+        }
+        int n = count_squares(att & not_own);
+        // Both read before either sum is written, so the compiler need not
+        // fear that the sums alias the tables.
+        int mg = mobility_mg[n], eg = mobility_eg[n];
+        context.mobility_mg += Sign[c] * mg;
+        context.mobility_eg += Sign[c] * eg;
+        return n;
+    };
+
     for (int i = 0; i < board.piece_count[c][Knight]; i++) {
         Square s = board.piece_lists[c][Knight][i];
         Bitboard att = step_attacks[make_piece(c, Knight)][s];
-        attacks[Knight] |= att;
-        note_king_attack(context, c, att, RingWeight[Knight]);
-        int n = count_squares(att & not_own);
-        context.mobility_mg += Sign[c] * KnightMobility[n];
-        context.mobility_eg += Sign[c] * KnightMobility[n];
+        add_attacks(Knight, att, KnightMobility, KnightMobility);
         add_outpost(board, context, c, s, KnightOutpost);
     }
     for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
         Square s = board.piece_lists[c][Bishop][i];
         // The bishop sees through its own queen.
         Bitboard att = bishop_attacks(s, occupancy & ~own_queens);
-        attacks[Bishop] |= att;
-        note_king_attack(context, c, att, RingWeight[Bishop]);
-        int n = count_squares(att & not_own);
-        context.mobility_mg += Sign[c] * BishopMobility[n];
-        context.mobility_eg += Sign[c] * BishopMobility[n];
+        add_attacks(Bishop, att, BishopMobility, BishopMobility);
         add_outpost(board, context, c, s, BishopOutpost);
     }
     for (int i = 0; i < board.piece_count[c][Rook]; i++) {
@@ -187,25 +183,15 @@ void evaluate_pieces(const Board& board, EvalContext& context, Color c) {
         evaluate_rook_files(board, context, c, s);
         // The rook sees through its own rooks and queens.
         Bitboard att = rook_attacks(s, occupancy & ~own_rooks_queens);
-        attacks[Rook] |= att;
-        note_king_attack(context, c, att, RingWeight[Rook]);
-        int n = count_squares(att & not_own);
-        context.mobility_mg += Sign[c] * RookMobilityMg[n];
-        context.mobility_eg += Sign[c] * RookMobilityEg[n];
+        int n = add_attacks(Rook, att, RookMobilityMg, RookMobilityEg);
         evaluate_trapped_rook(board, context, c, s, n);
     }
     for (int i = 0; i < board.piece_count[c][Queen]; i++) {
         Square s = board.piece_lists[c][Queen][i];
-        if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[e]) == 7) {
-            context.mg += Sign[c] * 25;
-            context.eg += Sign[c] * 50;
-        }
+        if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[e]) == 7)
+            add_score(context, c, 25, 50);
         Bitboard att = queen_attacks(s, occupancy);
-        attacks[Queen] |= att;
-        note_king_attack(context, c, att, RingWeight[Queen]);
-        int n = count_squares(att & not_own);
-        context.mobility_mg += Sign[c] * QueenMobilityMg[n];
-        context.mobility_eg += Sign[c] * QueenMobilityEg[n];
+        add_attacks(Queen, att, QueenMobilityMg, QueenMobilityEg);
     }
     evaluate_trapped_bishops(board, context, c);
     if (chess960_mode.load(std::memory_order_relaxed))
@@ -245,8 +231,8 @@ void evaluate_space(const Board& board, EvalContext& context, Color c) {
 void scale_opposite_bishops(const Board& board, const EvalContext& context, int factor[2]) {
     if (board.piece_count[White][Bishop] != 1 || board.piece_count[Black][Bishop] != 1)
         return;
-    Square wb = board.piece_lists[White][Bishop][0];
-    Square bb = board.piece_lists[Black][Bishop][0];
+    Square wb = first_piece(board, White, Bishop);
+    Square bb = first_piece(board, Black, Bishop);
     if (square_color(wb) == square_color(bb))
         return;
     if (!((factor[White] == ScaleNormal && context.eg > 0) || (factor[Black] == ScaleNormal && context.eg < 0)))

@@ -10,10 +10,6 @@
 
 namespace {
 
-// King distance from s to the square on file f and board rank r, which may
-// lie one rank beyond the board.
-inline int distance_to(Square s, File f, Rank r) { return coordinate_distance(file_of(s), rank_of(s), f, r); }
-
 // Adds c's passed pawns; marks c and lowers moves[c] for pawns that no enemy
 // king can catch in a pawn ending.
 void evaluate_passed(const Board& board, EvalContext& context, Color c, bool unstoppable[2], int moves[2]) {
@@ -85,8 +81,7 @@ void evaluate_passed(const Board& board, EvalContext& context, Color c, bool uns
                 v -= v / 4;
         }
 
-        context.mg += Sign[c] * (mg * weight_passed_pawns_mg / 256);
-        context.eg += Sign[c] * (v * weight_passed_pawns_eg / 256);
+        add_score(context, c, mg * weight_passed_pawns_mg / 256, v * weight_passed_pawns_eg / 256);
     }
 }
 

@@ -63,6 +63,10 @@ void compute_pawn_entry(const Board& board, PawnEntry& entry, HashKey signature)
         Color e = c ^ 1;
         Bitboard ours = all_pawns & board.color_sets[c];
         Bitboard theirs = all_pawns & board.color_sets[e];
+        auto add = [&](int mg_value, int eg_value) {
+            mg[c] += mg_value;
+            eg[c] += eg_value;
+        };
 
         for (File f = 0; f < 8; f++)
             if (!(ours & file_set[f])) {
@@ -136,34 +140,24 @@ void compute_pawn_entry(const Board& board, PawnEntry& entry, HashKey signature)
             if (passed && (ours & file_set[f] & ahead_ranks[c][r]))
                 passed = false;
 
+            // Isolated and backward pawns on a file without enemy pawns are
+            // open to attack along it: half as much again.
             if (isolated) {
-                mg[c] -= IsolatedMg[f];
-                eg[c] -= IsolatedEg[f];
-                if (!enemy_on_file) {
-                    mg[c] -= IsolatedMg[f] / 2;
-                    eg[c] -= IsolatedEg[f] / 2;
-                }
+                add(-IsolatedMg[f], -IsolatedEg[f]);
+                if (!enemy_on_file)
+                    add(-(IsolatedMg[f] / 2), -(IsolatedEg[f] / 2));
             }
-            if (doubled) {
-                mg[c] -= DoubledMg[f];
-                eg[c] -= DoubledEg[f];
-            }
+            if (doubled)
+                add(-DoubledMg[f], -DoubledEg[f]);
             if (backward) {
-                mg[c] -= BackwardMg[f];
-                eg[c] -= BackwardEg[f];
-                if (!enemy_on_file) {
-                    mg[c] -= BackwardMg[f] / 2;
-                    eg[c] -= BackwardEg[f] / 2;
-                }
+                add(-BackwardMg[f], -BackwardEg[f]);
+                if (!enemy_on_file)
+                    add(-(BackwardMg[f] / 2), -(BackwardEg[f] / 2));
             }
-            if (connected) {
-                mg[c] += ConnectedMg[f];
-                eg[c] += ConnectedEg[f];
-            }
-            if (candidate) {
-                mg[c] += CandidateMg[relative_r];
-                eg[c] += CandidateEg[relative_r];
-            }
+            if (connected)
+                add(ConnectedMg[f], ConnectedEg[f]);
+            if (candidate)
+                add(CandidateMg[relative_r], CandidateEg[relative_r]);
             if (passed)
                 entry.passed_pawns |= square_bit[s];
         }
