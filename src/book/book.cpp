@@ -1,8 +1,11 @@
 #include "book/book.h"
 
+#include <set>
+
 #include "board/board.h"
 #include "book/book_file.h"
 #include "book/polyglot_key.h"
+#include "support/output.h"
 #include "support/random.h"
 
 namespace {
@@ -60,10 +63,13 @@ Move book_move(const Board& board, const BookSettings& settings) {
     if (!settings.own_book)
         return MoveNone;
     // The name reads as empty while the book is closed or empty, so a missing
-    // file is tried again at every "go".
+    // file is tried again at every "go"; the user hears of it once per name.
+    static std::set<std::string> names_reported;
     if (book_file_name() != settings.file_name) {
         close_book();
-        open_book(settings.file_name);
+        const std::string problem = open_book(settings.file_name);
+        if (!problem.empty() && names_reported.insert(settings.file_name).second)
+            write_line("info string Book File " + settings.file_name + " " + problem + "; searching instead");
     }
     return pick_book_move(board);
 }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "support/output.h"
 
 OpeningBook opening_book;
@@ -27,18 +30,18 @@ uint64_t field(const unsigned char* bytes, int first, int size) {
 
 } // namespace
 
-void open_book(const std::string& name) {
+std::string open_book(const std::string& name) {
     close_book();
     opening_book.file_name = name;
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file)
-        return;
+        return std::string("cannot be opened: ") + std::strerror(errno);
     // A directory opens for reading on some systems and reports a nonsense
     // length; only a regular file can be a book.
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
         std::fclose(file);
-        return;
+        return "is not a book: not a regular file";
     }
     // Unbuffered, so that every lookup reads what the file holds now and
     // nothing of it is kept in memory.
@@ -46,14 +49,19 @@ void open_book(const std::string& name) {
     opening_book.file = file;
     if (fseeko(file, 0, SEEK_END) != 0) {
         give_up_book("Failed to open book file " + name);
-        return;
+        return "cannot be read";
     }
     off_t length = ftello(file);
     if (length < 0) {
         give_up_book("Failed to open book file " + name);
-        return;
+        return "cannot be read";
     }
     opening_book.record_count = int64_t(length) / BookRecordSize;
+    if (opening_book.record_count == 0) {
+        close_book();
+        return "is not a book: it holds no whole 16-byte record";
+    }
+    return "";
 }
 
 bool close_book() {

@@ -25,9 +25,10 @@ struct OpeningBook {
 
 extern OpeningBook opening_book;
 
-// Opens the named file for reading. A file that cannot be opened, or that is
-// not a regular file, leaves the book closed without a message.
-void open_book(const std::string& name);
+// Opens the named file for reading. A file that cannot be opened, that is
+// not a regular file or that holds no whole record leaves the book closed;
+// the result then says why, for the user (empty when the book is open).
+std::string open_book(const std::string& name);
 // Closes the file if one is open; false (after a message on standard error)
 // when closing reported an error.
 bool close_book();

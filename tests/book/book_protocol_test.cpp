@@ -46,15 +46,17 @@ struct BookEngine : UciEngine {
     }
 };
 
-// The move of a book answer, "" for any other reply. A book answer is a
-// score line at depth 0 whose line is the move, then "bestmove" with that
-// move alone; a search writes "info depth 2" and more first.
+// The move of a book answer, "" for any other reply. A book answer names
+// the move in an "info string", gives a score line at depth 0 whose line is
+// the move, then "bestmove" with that move alone; a search writes
+// "info depth 2" and more first.
 std::string book_answer(const std::vector<std::string>& lines) {
-    if (lines.size() != 2 || lines[0].rfind("info depth 0 score cp ", 0) != 0)
+    const std::string named = "info string book move ";
+    if (lines.size() != 3 || lines[0].rfind(named, 0) != 0 || lines[1].rfind("info depth 0 score cp ", 0) != 0)
         return "";
-    const std::string move = lines[1].substr(std::string("bestmove ").size());
-    if (lines[1] != "bestmove " + move || move.find(' ') != std::string::npos ||
-        lines[0].size() < move.size() + 4 || lines[0].substr(lines[0].size() - move.size() - 4) != " pv " + move)
+    const std::string move = lines[0].substr(named.size());
+    if (lines[2] != "bestmove " + move || move.find(' ') != std::string::npos ||
+        lines[1].size() < move.size() + 4 || lines[1].substr(lines[1].size() - move.size() - 4) != " pv " + move)
         return "";
     return move;
 }
@@ -120,24 +122,50 @@ TEST_F(BookProtocolTest, SearchesWhenTheStoredMoveIsNotLegal) {
     EXPECT_EQ(book_answer(engine.go()), "e7e5");
 }
 
-TEST_F(BookProtocolTest, AMissingFileIsSearchedSilentlyAndTriedAgainAtTheNextGo) {
+// The "info string" lines among the lines of one "go".
+std::vector<std::string> notices(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+        if (l.rfind("info string ", 0) == 0)
+            found.push_back(l);
+    return found;
+}
+
+TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     std::string path = dir.file("later.bin");
     BookEngine engine(dir);
     engine.use_book(path);
     engine.send("position startpos");
-    for (int i = 0; i < 2; i++)
-        EXPECT_FALSE(answered_from_book(engine.go()));
-    EXPECT_EQ(engine.read_stderr(200), "");
-    // An empty file counts as missing too.
-    write_file(path, "");
-    EXPECT_FALSE(answered_from_book(engine.go()));
+    std::vector<std::string> first = engine.go();
+    EXPECT_FALSE(answered_from_book(first));
+    EXPECT_EQ(notices(first), std::vector<std::string>{"info string Book File " + path +
+                                                       " cannot be opened: No such file or directory; searching instead"});
+    EXPECT_EQ(first[0].rfind("info string ", 0), 0u) << "said before the search starts";
+    // Once per name, though the file is tried again at every "go".
+    std::vector<std::string> second = engine.go();
+    EXPECT_FALSE(answered_from_book(second));
+    EXPECT_TRUE(notices(second).empty());
     write_file(path, record_bytes({{StartKey, book_move("c2c4"), 1}}));
     EXPECT_EQ(book_answer(engine.go()), "c2c4");
-    // A directory of that name is no book either.
+    // A file without a whole record, and a directory, are no books.
+    std::string empty = dir.file("empty.bin");
+    write_file(empty, std::string(15, 'x'));
+    engine.use_book(empty);
+    std::vector<std::string> lines = engine.go();
+    EXPECT_FALSE(answered_from_book(lines));
+    EXPECT_EQ(notices(lines), std::vector<std::string>{"info string Book File " + empty +
+                                                       " is not a book: it holds no whole 16-byte record; searching instead"});
     std::string folder = dir.file("folder.bin");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     engine.use_book(folder);
-    EXPECT_FALSE(answered_from_book(engine.go()));
+    lines = engine.go();
+    EXPECT_FALSE(answered_from_book(lines));
+    EXPECT_EQ(notices(lines), std::vector<std::string>{"info string Book File " + folder +
+                                                       " is not a book: not a regular file; searching instead"});
+    // With the book off nothing is opened and nothing said.
+    engine.send("setoption name OwnBook value false");
+    engine.use_book(dir.file("elsewhere.bin"));
+    EXPECT_TRUE(notices(engine.go()).empty());
     EXPECT_EQ(engine.read_stderr(200), "");
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
