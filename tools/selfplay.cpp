@@ -1,6 +1,8 @@
 // selfplay: plays games between two engine processes over UCI with a chess
 // clock, as a GUI or match runner would, and checks the engine's side of the
-// protocol: legal moves, legal info lines, moves within the clock, no crash.
+// protocol: legal moves, legal info lines, no PV past a fifty-move or
+// repetition draw, a scored info line before every bestmove, moves within
+// the clock, no crash.
 // Exit code 0 when no failure was seen, 1 otherwise, 2 on bad arguments;
 // --help lists the options.
 //
@@ -77,6 +79,8 @@ struct Tally {
     int time_losses = 0;
     int late_within_tolerance = 0;
     int protocol_errors = 0;
+    int pvs_past_draw = 0;       // counted among the protocol errors too
+    int unscored_bestmoves = 0;  // likewise
     int crashes = 0;
     int hangs = 0;
     int moves = 0;
@@ -111,8 +115,11 @@ struct Player {
     int id = 0;
     std::unique_ptr<EngineProcess> process;
     int pending_pings = 0;
-    // The position of the search in progress, for checking its info lines.
+    // The position of the search in progress and the game that led there,
+    // for checking its info lines.
     Board search_board;
+    GameRecord search_game;
+    bool scored = false;        // an info line of this search had a score
     bool searching = false;
     bool pondering = false;     // a "go ponder" runs
     bool ponder_ended = false;  // "bestmove" came (after our "stop")
@@ -150,6 +157,13 @@ bool take_line(Player& p, const std::string& line, Reply& reply) {
         const std::string fault = info_line_fault(p.search_board, w);
         if (!fault.empty())
             protocol_error(p.id, fault + ": " + line);
+        const std::string draw_fault = fault.empty() ? pv_draw_fault(p.search_board, p.search_game, w) : "";
+        if (!draw_fault.empty()) {
+            tally.pvs_past_draw++;
+            protocol_error(p.id, draw_fault + ": " + line);
+        }
+        if (std::find(w.begin(), w.end(), "score") != w.end())
+            p.scored = true;
         for (size_t i = 1; fault.empty() && i + 1 < w.size(); i++)
             if (w[i] == "time")
                 p.reported_time = std::atoi(w[i + 1].c_str());
@@ -163,6 +177,10 @@ bool take_line(Player& p, const std::string& line, Reply& reply) {
             protocol_error(p.id, "bestmove outside a search: " + line);
         if (w.size() != 2 && !(w.size() == 4 && w[2] == "ponder"))
             protocol_error(p.id, "malformed bestmove: " + line);
+        if (!p.scored) {
+            tally.unscored_bestmoves++;
+            protocol_error(p.id, "no info line with a score before " + line);
+        }
         reply.kind = Reply::Bestmove;
         reply.best = w.size() > 1 ? w[1] : "";
         reply.ponder = w.size() == 4 ? w[3] : "";
@@ -322,7 +340,8 @@ Outcome play_game(int white_engine, std::mt19937& random) {
     Board board;
     set_from_fen(board, start_fen);
     std::vector<std::string> moves;
-    std::vector<HashKey> keys{board.board_key};
+    GameRecord game;
+    game.keys.push_back(board.board_key);
     for (int i = 0; i < settings.random_plies; i++) {
         MoveEntry list[MaxMoves];
         const int n = generate_legal(board, list);
@@ -330,8 +349,9 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             break;
         const Move m = list[random() % unsigned(n)].move;
         moves.push_back(move_text(m));
+        const Board before = board;
         play(board, m);
-        keys.push_back(board.board_key);
+        game.add(before, m, board);
     }
     for (Player& p : players) {
         send(p, "ucinewgame");
@@ -345,7 +365,7 @@ Outcome play_game(int white_engine, std::mt19937& random) {
     Outcome out;
     for (;;) {
         current_ply = int(moves.size());
-        if (game_over(board, keys, out))
+        if (game_over(board, game, out))
             break;
         if (int(moves.size()) >= settings.max_plies) {
             out = {1, "ply cap"};
@@ -366,7 +386,9 @@ Outcome play_game(int white_engine, std::mt19937& random) {
                 tally.ponder_misses++;
             end_ponder(p);
             p.search_board = board;
+            p.search_game = game;
             p.searching = true;
+            p.scored = false;
             p.reported_time = -1;
             send(p, position_text(moves));
             start = Clock::now();
@@ -431,13 +453,17 @@ Outcome play_game(int white_engine, std::mt19937& random) {
         play(after, m);
         if (!reply.ponder.empty() && legal_move(after, reply.ponder) == MoveNone)
             protocol_error(p.id, "ponder move " + reply.ponder + " not legal after " + reply.best);
+        game.add(board, m, after);
         board = after;
         moves.push_back(reply.best);
-        keys.push_back(board.board_key);
         // With pondering on, think on the predicted reply during the opponent's time.
         if (settings.ponder && !reply.ponder.empty() && legal_move(board, reply.ponder) != MoveNone) {
+            const Move predicted = legal_move(board, reply.ponder);
             p.search_board = board;
-            play(p.search_board, legal_move(board, reply.ponder));
+            play(p.search_board, predicted);
+            p.search_game = game;
+            p.search_game.add(board, predicted, p.search_board);
+            p.scored = false;
             moves.push_back(reply.ponder);
             send(p, position_text(moves));
             moves.pop_back();
@@ -657,6 +683,9 @@ int main(int argc, char** argv) {
     std::printf("\ntime losses %d, late within tolerance %d, illegal moves %d, protocol errors %d, crashes %d, hangs %d\n",
                 tally.time_losses, tally.late_within_tolerance, tally.illegal_moves, tally.protocol_errors, tally.crashes,
                 tally.hangs);
+    std::printf("among the protocol errors: PVs past a fifty-move or repetition draw %d, bestmoves without a scored "
+                "info line before them %d\n",
+                tally.pvs_past_draw, tally.unscored_bestmoves);
     const bool failed = tally.time_losses || tally.illegal_moves || tally.protocol_errors || tally.crashes || tally.hangs;
     std::printf("%s\n", failed ? "FAILED" : "OK");
     return failed ? 1 : 0;

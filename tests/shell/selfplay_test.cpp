@@ -5,10 +5,14 @@
 // the engines print; fixed depths keep the runs short and repeatable.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "harness/engine_process.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -27,6 +31,48 @@ TEST(SelfPlay, GamesAtFixedDepthBreakNoProtocolRule) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "OK") << output;
     }
+}
+
+// A scripted engine shuffles its knights: its first PV goes on past the
+// third time the start position stands on the board, and its second move
+// comes without a score. The tool must count both.
+TEST(SelfPlay, CountsAPvPastADrawAndABestmoveWithoutAScore) {
+    TempDir dir;
+    const std::string script = dir.file("fake_engine");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+               "n=0\n"
+               "while read -r line; do\n"
+               "  case \"$line\" in\n"
+               "    uci) echo 'id name fake'; echo uciok ;;\n"
+               "    isready) echo readyok ;;\n"
+               "    'position startpos') n=0 ;;\n"
+               "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
+               "    go*) case $n in\n"
+               "      0) echo 'info depth 9 score cp 0 pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3'; echo 'bestmove g1f3' ;;\n"
+               "      1) echo 'bestmove g8f6' ;;\n"
+               "      2) echo 'info depth 1 score cp 0 pv f3g1 f6g8'; echo 'bestmove f3g1' ;;\n"
+               "      *) echo 'info depth 1 score cp 0 pv f6g8'; echo 'bestmove f6g8' ;;\n"
+               "    esac ;;\n"
+               "    quit) exit 0 ;;\n"
+               "  esac\n"
+               "done\n";
+    }
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    EngineProcess tool({"--games", "1", "--depth", "1", "--max-plies", "4", "--random-plies", "0", "--engine", script},
+                       tool_path("selfplay"));
+    std::vector<std::string> lines = tool.read_all_lines(60000);
+    std::string output;
+    for (const auto& line : lines)
+        output += line + "\n";
+    EXPECT_EQ(tool.wait_exit(10000), 1) << output;
+    EXPECT_NE(output.find("PV continues past a repetition draw at g1f3"), std::string::npos) << output;
+    EXPECT_NE(output.find("PVs past a fifty-move or repetition draw 1, bestmoves without a scored info line before them 1"),
+              std::string::npos)
+        << output;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "FAILED");
 }
 
 } // namespace

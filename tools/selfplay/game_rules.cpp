@@ -31,7 +31,23 @@ bool insufficient_material(const Board& b) {
     return (b.kind_sets[Bishop] & dark) == 0 || (b.kind_sets[Bishop] & ~dark) == 0;
 }
 
-bool game_over(const Board& b, const std::vector<HashKey>& keys, Outcome& out) {
+void GameRecord::add(const Board& before, Move m, const Board& after) {
+    const bool capture = before.placement[destination(m)] != EmptySquare && !is_castle(m);
+    const bool pawn_move = type_of(before.placement[origin(m)]) == Pawn;
+    fifty_move_clock = capture || pawn_move ? 0 : fifty_move_clock + 1;
+    keys.push_back(after.board_key);
+}
+
+bool GameRecord::threefold(HashKey current) const {
+    // Only positions since the last capture or pawn move can repeat.
+    int seen = 0;
+    const int oldest = std::max(0, int(keys.size()) - 1 - fifty_move_clock);
+    for (int i = int(keys.size()) - 1; i >= oldest; i--)
+        seen += keys[size_t(i)] == current;
+    return seen >= 3;
+}
+
+bool game_over(const Board& b, const GameRecord& game, Outcome& out) {
     MoveEntry list[MaxMoves];
     if (generate_legal(b, list) == 0) {
         if (in_check(b))
@@ -40,16 +56,11 @@ bool game_over(const Board& b, const std::vector<HashKey>& keys, Outcome& out) {
             out = {1, "stalemate"};
         return true;
     }
-    if (b.halfmove_clock >= 100) {
+    if (game.fifty_move_clock >= 100) {
         out = {1, "fifty moves"};
         return true;
     }
-    // Only positions since the last capture or pawn move can repeat.
-    int seen = 0;
-    const int oldest = std::max(0, int(keys.size()) - 1 - b.halfmove_clock);
-    for (int i = int(keys.size()) - 1; i >= oldest; i--)
-        seen += keys[size_t(i)] == b.board_key;
-    if (seen >= 3) {
+    if (game.threefold(b.board_key)) {
         out = {1, "repetition"};
         return true;
     }

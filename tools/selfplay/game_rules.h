@@ -21,6 +21,19 @@ void play(Board& b, Move m);
 // Neither side can mate: bare kings, a single minor piece, or bishops all on
 // squares of one colour.
 bool insufficient_material(const Board& b);
-// keys holds the board_key of every position of the game so far, b's last.
+// The game as the rules count it: the board_key of every position so far
+// (the current one last) and the plies since the last capture or pawn move.
+// A castling counts like any other move here, while the Board's own clock
+// starts again at one.
+struct GameRecord {
+    std::vector<HashKey> keys;
+    int fifty_move_clock = 0;
+
+    // Records m, played on before, which led to after.
+    void add(const Board& before, Move m, const Board& after);
+    // The current position has stood on the board three times.
+    bool threefold(HashKey current) const;
+};
+
 // True, with the result in out, when the game is over by the rules.
-bool game_over(const Board& b, const std::vector<HashKey>& keys, Outcome& out);
+bool game_over(const Board& b, const GameRecord& game, Outcome& out);

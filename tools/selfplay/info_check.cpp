@@ -68,3 +68,24 @@ std::string info_line_fault(const Board& searched, const std::vector<std::string
     }
     return "";
 }
+
+std::string pv_draw_fault(const Board& searched, const GameRecord& game, const std::vector<std::string>& w) {
+    size_t i = 1;
+    while (i < w.size() && w[i] != "pv")
+        i++;
+    Board b = searched;
+    GameRecord line = game;
+    for (i++; i < w.size(); i++) {
+        if (line.fifty_move_clock >= 100)
+            return "PV continues past a fifty-move draw at " + w[i];
+        if (line.threefold(b.board_key))
+            return "PV continues past a repetition draw at " + w[i];
+        const Move m = legal_move(b, w[i]);
+        if (m == MoveNone)
+            return ""; // info_line_fault reports it
+        Board before = b;
+        play(b, m);
+        line.add(before, m, b);
+    }
+    return "";
+}
