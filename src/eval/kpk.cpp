@@ -94,27 +94,30 @@ KpkResult iterate_black(const std::vector<KpkResult>& codes, const KpkSquares& k
 
 void init_kpk_bitbase() {
     std::vector<KpkResult> codes(KpkPositionCount);
-    int unknown = 0;
+    // The indices still unknown, in ascending order: a pass visits only
+    // these, which is the same as visiting every index and skipping the rest.
+    std::vector<int> open;
     for (int i = 0; i < KpkPositionCount; i++) {
         codes[size_t(i)] = classify(i);
-        unknown += codes[size_t(i)] == KpkUnknown;
+        if (codes[size_t(i)] == KpkUnknown)
+            open.push_back(i);
     }
     // Results are written in place, so later positions of a pass already see
     // what earlier ones decided.
     int passes = 0;
-    for (int before = -1; before != unknown;) {
-        before = unknown;
+    for (size_t before = 0; before != open.size();) {
+        before = open.size();
         passes++;
-        for (int i = 0; i < KpkPositionCount; i++) {
-            if (codes[size_t(i)] != KpkUnknown)
-                continue;
+        size_t kept = 0;
+        for (int i : open) {
             KpkSquares k = decode(i);
             KpkResult r = k.side_to_move == White ? iterate_white(codes, k) : iterate_black(codes, k);
-            if (r != KpkUnknown) {
+            if (r != KpkUnknown)
                 codes[size_t(i)] = r;
-                unknown--;
-            }
+            else
+                open[kept++] = i;
         }
+        open.resize(kept);
     }
     KpkTotals totals{};
     totals.passes = passes;
