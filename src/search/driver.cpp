@@ -328,8 +328,8 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     // 2-3. Reset the per-search state.
     park_workers = false;
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
-    // A new salt for the evaluation caches: odd multiples of a 64-bit
-    // constant, distinct for 2^64 searches and never 0.
+    // A new salt for the threads' recent evaluations: odd multiples of a 64-bit
+    // constant, distinct for 2^63 searches and never 0.
     static uint64_t searches_started = 0;
     const uint64_t search_salt = (2 * ++searches_started + 1) * 0x9E3779B97F4A7C15ull;
     s.obvious_move = MoveNone;
@@ -338,7 +338,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         t.index = i;
         t.nodes.store(0, std::memory_order_relaxed);
         t.nodes_after_poll = 0;
-        t.eval_cache_salt = search_salt;
+        t.recent_evals_salt = search_salt;
         t.ply1_re_search.store(false, std::memory_order_relaxed);
         t.line_report_due.store(false, std::memory_order_relaxed);
     }

@@ -66,14 +66,14 @@ bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
 } // namespace
 
 Value static_eval(const Board& board, SearchThread& thread) {
-    uint64_t salted_key = board.board_key ^ thread.eval_cache_salt;
-    EvalCacheEntry& e = thread.eval_cache[board.board_key & (EvalCacheSize - 1)];
+    uint64_t salted_key = board.board_key ^ thread.recent_evals_salt;
+    RecentEval& e = thread.recent_evals[board.board_key & (RecentEvalCount - 1)];
     if (e.salted_key == salted_key) {
         thread.eval.king_danger_margin = e.king_danger_margin;
         return e.value;
     }
     Value v = evaluate(board, thread.eval, *thread.eval_caches);
-    e = EvalCacheEntry{salted_key, v, thread.eval.king_danger_margin};
+    e = RecentEval{salted_key, v, thread.eval.king_danger_margin};
     return v;
 }
 

@@ -13,19 +13,19 @@
 #include "search/split.h"
 #include "search/threads.h"
 
-// The last evaluations of one thread, by board key: positions recur within a
+// The latest evaluations of one thread, by board key: positions recur within a
 // search (transpositions, and a node evaluated for razoring and again for
 // futility), and an evaluation costs about as much as the rest of the node.
 // The evaluation depends only on the position and on the weights, which are
 // fixed while a search runs; each search stores its keys XORed with a salt of
 // its own, so an entry of an earlier search never matches and nothing needs
 // clearing.
-struct EvalCacheEntry {
+struct RecentEval {
     uint64_t salted_key;
     int32_t value;
     int32_t king_danger_margin; // what the quiescence search reads from the evaluation besides the score
 };
-constexpr int EvalCacheSize = 1 << 13;
+constexpr int RecentEvalCount = 1 << 13;
 
 // One record per thread index 0 to 7, aligned to cache lines. The first line
 // holds the split and life-cycle flags, which other threads read without a
@@ -52,8 +52,8 @@ struct alignas(64) SearchThread {
     PlyState plies[PlyStackSize];               // the thread's line, ply 0 is the root
     EvalContext eval;                           // scratch record of evaluate
     EvalCaches* eval_caches = nullptr;          // its material and pawn caches while it takes part in searches
-    EvalCacheEntry eval_cache[EvalCacheSize];   // recent evaluations
-    uint64_t eval_cache_salt = 0;               // this search's salt for eval_cache keys
+    RecentEval recent_evals[RecentEvalCount];   // its latest evaluations, by board key
+    uint64_t recent_evals_salt = 0;             // this search's salt for their keys
     // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
     SplitNode split_nodes[MaxSplitsPerThread];
 };
