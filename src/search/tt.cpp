@@ -39,6 +39,10 @@ void TransTable::resize(int megabytes) {
     uint32_t count = clusters_for(megabytes);
     if (count == clusters_)
         return;
+    allocate(count);
+}
+
+void TransTable::allocate(uint32_t count) {
     std::free(allocation_);
     allocation_ = nullptr;
     table_ = nullptr;
@@ -48,18 +52,18 @@ void TransTable::resize(int megabytes) {
     size_t bytes = size_t(count) * sizeof(Cluster);
     allocation_ = std::calloc(bytes + 63, 1);
     if (!allocation_)
-        exit_with_error("Failed to allocate " + std::to_string(megabytes) + " MB for transposition table.");
+        exit_with_error("Failed to allocate " + std::to_string(bytes >> 20) + " MB for transposition table.");
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63);
     table_ = reinterpret_cast<Cluster*>(aligned);
     clusters_ = count;
 }
 
 void TransTable::clear() {
-    for (uint32_t c = 0; c < clusters_; c++)
-        for (Slot& s : table_[c].slots) {
-            s.check.store(0, std::memory_order_relaxed);
-            s.body.store(0, std::memory_order_relaxed);
-        }
+    // Fresh zeroed pages instead of writing zeros over the old ones: on a
+    // table of gigabytes that takes seconds, and "ucinewgame" or "Clear Hash"
+    // must leave the engine ready at once.
+    if (clusters_)
+        allocate(clusters_);
 }
 
 void TransTable::begin_search() {

@@ -85,6 +85,8 @@ private:
     };
     static_assert(sizeof(Cluster) == 64, "a cluster is one cache line");
 
+    // Fresh zeroed storage for count clusters; failure ends the process.
+    void allocate(uint32_t count);
     static TransEntry unpack(uint64_t key, uint64_t body);
     static void store(Slot& slot, HashKey key, uint64_t body);
     static uint64_t pack(uint32_t data, Value value, int depth);

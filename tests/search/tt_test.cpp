@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "search/tt.h"
 
@@ -93,6 +96,30 @@ TEST_F(TransTableTest, ClearEmptiesEveryEntry) {
     table.clear();
     TransEntry e;
     EXPECT_FALSE(table.lookup(cluster0_key(0), e));
+}
+
+// Pages of this process in memory, in kilobytes.
+long resident_kb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Clearing takes fresh zeroed pages rather than writing over every byte, so
+// even the largest table clears at once ("ucinewgame" must be answered at once).
+TEST(TransTableClear, ClearingALargeTableWritesNoneOfIt) {
+    TransTable big;
+    big.resize(512);
+    big.begin_search();
+    for (int i = 0; i < 1000; i++)
+        big.save(HashKey(i + 1) * 0x9E3779B97F4A7C15ull, 5, BoundLower, 4, make_move_word(1, 18));
+    const long before = resident_kb();
+    big.clear();
+    EXPECT_LT(resident_kb() - before, 128 * 1024) << "kilobytes written by clearing a 512 MB table";
+    TransEntry e;
+    for (int i = 0; i < 1000; i++)
+        EXPECT_FALSE(big.lookup(HashKey(i + 1) * 0x9E3779B97F4A7C15ull, e));
 }
 
 TEST_F(TransTableTest, FillEstimateStartsAtZeroAndReaches632AfterNWrites) {
