@@ -7,6 +7,7 @@
 #include "eval/weights.h"
 #include "search/driver.h"
 #include "search/search_thread.h"
+#include "search/time_control.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
@@ -108,10 +109,13 @@ void handle_go(LineScanner& scanner) {
             return;
         }
     }
-    // A "searchmoves" list that leaves no legal move has nothing to search.
+    // A "searchmoves" list that leaves no legal move has nothing to search;
+    // an infinite or ponder search still answers only when told to.
     if (limits.restrict_moves && limits.search_move_count == 0) {
         MoveEntry legal[MaxMoves];
         write_line(generate_legal(root_board, legal) == 0 ? no_move_score_line(root_board) : "info depth 0 score cp 0");
+        if ((limits.wait_for_stop || limits.ponder) && wait_for_stop_or_ponderhit(limits.ponder) == WaitQuit)
+            shutdown_engine(0);
         write_line("bestmove " + move_text(MoveNone));
         return;
     }

@@ -165,22 +165,36 @@ TEST(GoCommand, InputDuringASearchIsMatchedByWholeFirstWords) {
 }
 
 TEST(GoCommand, InfiniteSearchThatEndsEarlyStillWaitsForStop) {
-    // Nothing to search: the iteration loop ends at once, "bestmove" only after "stop".
-    Engine e;
-    e.position(MatedFen);
-    e.send("go infinite");
-    EXPECT_TRUE(e.still_searching(300));
-    e.send("isready");
-    EXPECT_TRUE(e.read_until_prefix("readyok", 2000));
-    e.send("stop");
-    std::vector<std::string> lines = e.until_bestmove(5000);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "bestmove (none)");
-    // A move time is not "infinite": it ends by itself.
-    e.send("go movetime 50");
-    lines = e.until_bestmove(5000);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "bestmove (none)");
+    // Nothing to search (no legal move, or a "searchmoves" list without one):
+    // "bestmove" only after "stop", or "ponderhit" for a ponder search. The
+    // "readyok" shows the engine has read the lines before it.
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* ending;
+    };
+    for (const Case& c : {Case{MatedFen, "go infinite", "stop"}, Case{StartFen, "go infinite searchmoves e2e5", "stop"},
+                          Case{StartFen, "go ponder searchmoves e2e5 a1a1", "ponderhit"}}) {
+        Engine e;
+        e.position(c.fen);
+        e.send(c.go);
+        e.send("isready");
+        std::vector<std::string> seen;
+        EXPECT_TRUE(e.read_until_prefix("readyok", 2000, &seen)) << c.go;
+        for (const std::string& l : seen)
+            EXPECT_NE(l.rfind("bestmove", 0), 0u) << c.go << ": " << l;
+        e.send(c.ending);
+        std::vector<std::string> lines = e.until_bestmove(5000);
+        ASSERT_FALSE(lines.empty()) << c.go;
+        EXPECT_EQ(lines.back(), "bestmove (none)") << c.go;
+        // A move time is not "infinite": it ends by itself.
+        e.send("go movetime 50");
+        lines = e.until_bestmove(5000);
+        ASSERT_FALSE(lines.empty()) << c.go;
+        if (std::string(c.fen) == MatedFen) {
+            EXPECT_EQ(lines.back(), "bestmove (none)");
+        }
+    }
 }
 
 TEST(GoCommand, CheckmateAndStalemateAnswerNone) {
