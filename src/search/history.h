@@ -9,7 +9,10 @@
 #include "board/types.h"
 #include "search/search_types.h"
 
-class HistoryTable {
+// On cache lines of its own: its lines are written at every cut-off, and a
+// neighbour read at every node (such as the selector's stage table) would
+// otherwise be taken from every thread along with them.
+class alignas(64) HistoryTable {
 public:
     void clear();
     // A quiet move of piece to square `to` caused a cut-off at this depth.
