@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "board/bitboard.h"
@@ -108,7 +109,7 @@ bool parse_arguments(int argc, char** argv, Settings& s) {
 std::string unescape(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\\' && i + 3 < text.size() + 0 && text[i + 1] == 'x') {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
             out += char(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16));
             i += 3;
         } else
@@ -123,11 +124,20 @@ bool load_stream(const std::string& path, Stream& stream) {
         return false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("send ", 0) == 0)
-            stream.push_back({Step::Send, unescape(line.substr(5)), 0});
-        else if (line.rfind("wait ", 0) == 0)
-            stream.push_back({Step::Wait, "", std::atoi(line.c_str() + 5)});
+            stream.push_back({Step::Send, unescape(line.substr(5)), 0, 0});
+        else if (line.rfind("split ", 0) == 0) { // split BYTES MS LINE
+            std::istringstream fields(line.substr(6));
+            size_t split = 0;
+            int ms = 0;
+            fields >> split >> ms;
+            fields.get();
+            std::string rest;
+            std::getline(fields, rest);
+            stream.push_back({Step::Send, unescape(rest), ms, split});
+        } else if (line.rfind("wait ", 0) == 0)
+            stream.push_back({Step::Wait, "", std::atoi(line.c_str() + 5), 0});
         else if (line == "close")
-            stream.push_back({Step::Close, "", 0});
+            stream.push_back({Step::Close, "", 0, 0});
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -68,6 +69,7 @@ EngineProcess::EngineProcess(const std::vector<std::string>& args, const std::st
     stdin_fd = in_pipe[1];
     stdout_fd = out_pipe[0];
     stderr_fd = err_pipe[0];
+    fcntl(stdin_fd, F_SETFL, fcntl(stdin_fd, F_GETFL) | O_NONBLOCK);
     fcntl(stdout_fd, F_SETFL, fcntl(stdout_fd, F_GETFL) | O_NONBLOCK);
     fcntl(stderr_fd, F_SETFL, fcntl(stderr_fd, F_GETFL) | O_NONBLOCK);
 }
@@ -87,14 +89,36 @@ EngineProcess::~EngineProcess() {
         close(stderr_fd);
 }
 
-void EngineProcess::send(const std::string& line) {
-    std::string data = line + "\n";
+void EngineProcess::send(const std::string& line) { send_raw(line + "\n"); }
+
+void EngineProcess::send_raw(const std::string& data) {
+    // A child writing much while we write much would leave both blocked on
+    // full pipes, so its output is read into the buffer while we wait.
+    auto deadline = Clock::now() + std::chrono::seconds(30);
     size_t done = 0;
     while (done < data.size() && stdin_fd >= 0) {
         ssize_t n = ::write(stdin_fd, data.data() + done, data.size() - done);
-        if (n <= 0)
-            return;
-        done += size_t(n);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return; // the child has gone
+        if (remaining_ms(deadline) == 0)
+            return; // it reads nothing: what follows will show it
+        pollfd fds[3] = {{stdin_fd, POLLOUT, 0}, {stdout_fd, POLLIN, 0}, {stderr_fd, POLLIN, 0}};
+        if (poll(fds, stdout_closed ? 1 : 3, 100) <= 0)
+            continue;
+        if (fds[2].revents)
+            drain(stderr_fd, stderr_buffer);
+        if (!stdout_closed && fds[1].revents) {
+            char chunk[4096];
+            ssize_t r = ::read(stdout_fd, chunk, sizeof chunk);
+            if (r == 0)
+                stdout_closed = true;
+            else if (r > 0)
+                stdout_buffer.append(chunk, size_t(r));
+        }
     }
 }
 

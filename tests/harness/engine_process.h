@@ -17,6 +17,8 @@ public:
     EngineProcess& operator=(const EngineProcess&) = delete;
 
     void send(const std::string& line);
+    // Writes the bytes as they are (no line feed added): part of a line.
+    void send_raw(const std::string& bytes);
     // Closes the child's standard input (end of input).
     void close_input();
 

@@ -148,7 +148,7 @@ public:
             else if (step.kind == Step::Close)
                 close_input();
             else
-                send_line(step.text);
+                send_line(step.text, step.split, step.ms);
             pump(now_ms());
         }
         if (!ended && !exit_expected)
@@ -174,6 +174,7 @@ private:
     std::unordered_set<std::string> sent;   // every line sent, to recognise its echo
     std::deque<std::string> echo_words;     // the further words of the last unknown command
     size_t stderr_done = 0;
+    size_t written_part = 0; // bytes of the line being sent already written
     std::string context; // the last lines sent, for the report
     std::deque<std::string> recent;
 
@@ -201,7 +202,17 @@ private:
 
     void raw_send(const std::string& line) {
         note_sent(line);
-        process->send(line);
+        process->send(line.substr(written_part));
+        written_part = 0;
+    }
+
+    // The first part of a line; the engine must wait for the rest.
+    void send_part(const std::string& line, size_t split, int ms) {
+        if (split == 0 || split >= line.size())
+            return;
+        process->send_raw(line.substr(0, split));
+        written_part = split;
+        pump(now_ms() + ms);
     }
 
     void close_input() {
@@ -234,7 +245,7 @@ private:
         return true;
     }
 
-    void send_line(const std::string& line) {
+    void send_line(const std::string& line, size_t split = 0, int split_ms = 0) {
         // After "quit" the engine may or may not read more.
         if (exit_expected) {
             raw_send(line);
@@ -242,6 +253,10 @@ private:
         }
         if (search.active && !control_line(line) && !noise_during_search(line))
             settle();
+        if (ended)
+            return;
+        // The line counts from its last part on: only then can the engine read it.
+        send_part(line, split, split_ms);
         if (ended)
             return;
         if (search.active) {

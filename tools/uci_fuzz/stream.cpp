@@ -74,8 +74,16 @@ struct Generator {
     template <class T, size_t N> T pick(const T (&list)[N]) { return list[below(N)]; }
     template <class T> T pick(const std::vector<T>& list) { return list[below(list.size())]; }
 
-    void send(const std::string& line) { stream.push_back({Step::Send, line, 0}); }
-    void wait(int ms) { stream.push_back({Step::Wait, "", ms}); }
+    // Now and then a line arrives in two writes, the second up to 60 ms later.
+    void send(const std::string& line) {
+        Step step{Step::Send, line, 0, 0};
+        if (line.size() > 1 && chance(8)) {
+            step.split = 1 + below(line.size() - 1);
+            step.ms = range(0, 60);
+        }
+        stream.push_back(step);
+    }
+    void wait(int ms) { stream.push_back({Step::Wait, "", ms, 0}); }
 
     std::string number() {
         switch (below(4)) {
@@ -481,6 +489,12 @@ struct Generator {
                 send(ponder || chance(30) ? "ponderhit" : "stop");
             else if (what < 8)
                 send("stop");
+            else if (what < 9) { // a burst of lines in quick succession
+                int n = range(20, 200);
+                bool ready = chance(50);
+                for (int k = 0; k < n; k++)
+                    send(ready ? "isready" : junk_during_search());
+            }
         }
         if ((unbounded || ponder) && chance(85)) {
             wait(range(0, 300));
@@ -494,9 +508,12 @@ struct Generator {
     std::string junk_during_search() {
         for (;;) {
             std::string line;
-            switch (below(4)) {
+            switch (below(5)) {
             case 0:
                 line = binary_line();
+                break;
+            case 4:
+                line = chance(20) ? long_line() : word_soup();
                 break;
             case 1:
                 line = word_soup();
@@ -659,14 +676,14 @@ Stream generate_stream(uint64_t seed, const FuzzFiles& files) {
         g.send("quit");
         break;
     case 1:
-        g.stream.push_back({Step::Close, "", 0});
+        g.stream.push_back({Step::Close, "", 0, 0});
         break;
     default:
         g.send("go infinite");
         g.wait(g.range(0, 200));
         g.send(g.chance(50) ? "quit" : "isready");
         if (g.chance(50))
-            g.stream.push_back({Step::Close, "", 0});
+            g.stream.push_back({Step::Close, "", 0, 0});
     }
     return g.stream;
 }
@@ -676,7 +693,7 @@ std::string step_text(const Step& step, bool full) {
         return "wait " + std::to_string(step.ms);
     if (step.kind == Step::Close)
         return "close";
-    std::string text = "send ";
+    std::string text = step.split ? "split " + std::to_string(step.split) + " " + std::to_string(step.ms) + " " : "send ";
     const std::string& line = step.text;
     size_t shown = full ? line.size() : std::min<size_t>(line.size(), 300);
     for (size_t i = 0; i < shown; i++) {

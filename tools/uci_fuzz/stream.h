@@ -10,6 +10,9 @@ struct Step {
     enum Kind { Send, Wait, Close } kind = Send;
     std::string text; // Send: the line, without its line feed
     int ms = 0;       // Wait: how long to read the engine's output before the next step
+    // Send: written in two parts when not 0, the first this many bytes, the
+    // rest ms later; the engine must not act on the first part alone.
+    size_t split = 0;
 };
 
 using Stream = std::vector<Step>;
@@ -29,7 +32,7 @@ void remove_fuzz_files(const FuzzFiles& files);
 // The stream of one seed: the same seed gives the same stream.
 Stream generate_stream(uint64_t seed, const FuzzFiles& files);
 
-// One step as a readable line: "send <line>" with control and non-ASCII
-// bytes escaped as \xHH (long lines are shortened unless full is set),
-// "wait <ms>" or "close".
+// One step as a readable line: "send <line>" (or "split <bytes> <ms> <line>")
+// with control and non-ASCII bytes escaped as \xHH (long lines are
+// shortened unless full is set), "wait <ms>" or "close".
 std::string step_text(const Step& step, bool full = false);
