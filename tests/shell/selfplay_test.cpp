@@ -75,4 +75,45 @@ TEST(SelfPlay, CountsAPvPastADrawAndABestmoveWithoutAScore) {
     EXPECT_EQ(lines.back(), "FAILED");
 }
 
+// A ponder search can start from a position that is drawn already: the
+// predicted reply repeats the start position a third time. Its PV still
+// names the move, and the tool must not count that against the engine.
+TEST(SelfPlay, APonderSearchFromADrawnPositionMayNameItsMove) {
+    TempDir dir;
+    const std::string script = dir.file("fake_engine");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+               "move_at() { case $(($1 % 4)) in 0) echo g1f3 ;; 1) echo g8f6 ;; 2) echo f3g1 ;; *) echo f6g8 ;; esac; }\n"
+               "n=0\n"
+               "pondering=0\n"
+               "while read -r line; do\n"
+               "  case \"$line\" in\n"
+               "    uci) echo 'id name fake'; echo uciok ;;\n"
+               "    isready) echo readyok ;;\n"
+               "    'position startpos') n=0 ;;\n"
+               "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
+               "    'go ponder'*) echo \"info depth 1 score cp 0 pv $(move_at $n)\"; pondering=1 ;;\n"
+               "    go*) echo \"info depth 1 score cp 0 pv $(move_at $n)\";\n"
+               "         echo \"bestmove $(move_at $n) ponder $(move_at $((n + 1)))\" ;;\n"
+               "    ponderhit|stop) if [ $pondering = 1 ]; then pondering=0;\n"
+               "         echo \"bestmove $(move_at $n) ponder $(move_at $((n + 1)))\"; fi ;;\n"
+               "    quit) exit 0 ;;\n"
+               "  esac\n"
+               "done\n";
+    }
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    EngineProcess tool({"--games", "1", "--depth", "1", "--ponder", "--random-plies", "0", "--engine", script},
+                       tool_path("selfplay"));
+    std::vector<std::string> lines = tool.read_all_lines(60000);
+    std::string output;
+    for (const auto& line : lines)
+        output += line + "\n";
+    EXPECT_EQ(tool.wait_exit(10000), 0) << output;
+    EXPECT_NE(output.find("repetition"), std::string::npos) << output;
+    EXPECT_EQ(output.find("PV continues"), std::string::npos) << output;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "OK");
+}
+
 } // namespace

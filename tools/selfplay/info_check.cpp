@@ -75,10 +75,13 @@ std::string pv_draw_fault(const Board& searched, const GameRecord& game, const s
         i++;
     Board b = searched;
     GameRecord line = game;
+    // A root that is drawn already (a ponder search on the predicted reply
+    // can start there) still needs a move: only what follows it counts.
+    const size_t first = i + 1;
     for (i++; i < w.size(); i++) {
-        if (line.fifty_move_clock >= 100)
+        if (i > first && line.fifty_move_clock >= 100)
             return "PV continues past a fifty-move draw at " + w[i];
-        if (line.threefold(b.board_key))
+        if (i > first && line.threefold(b.board_key))
             return "PV continues past a repetition draw at " + w[i];
         const Move m = legal_move(b, w[i]);
         if (m == MoveNone)

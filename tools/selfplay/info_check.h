@@ -15,5 +15,6 @@ std::string info_line_fault(const Board& searched, const std::vector<std::string
 // What is wrong with the PV of an info line (words[0] is "info") for a
 // search of searched, reached in game: empty when the line stops at the
 // first position the fifty-move rule or a threefold repetition draws (or has
-// no PV), else which draw it continues past.
+// no PV), else which draw it continues past. The searched position's own
+// draw does not count: its first move is always due.
 std::string pv_draw_fault(const Board& searched, const GameRecord& game, const std::vector<std::string>& words);
