@@ -59,11 +59,22 @@ void TransTable::allocate(uint32_t count) {
 }
 
 void TransTable::clear() {
-    // Fresh zeroed pages instead of writing zeros over the old ones: on a
-    // table of gigabytes that takes seconds, and "ucinewgame" or "Clear Hash"
-    // must leave the engine ready at once.
-    if (clusters_)
+    // A large table takes fresh zeroed pages instead of zeros written over
+    // the old ones: on a table of gigabytes that takes seconds, and
+    // "ucinewgame" or "Clear Hash" must leave the engine ready at once. A
+    // table of up to InPlaceClearClusters (128 MB) is zeroed where it is, in
+    // a few milliseconds: fresh pages would be faulted in one by one by the
+    // next search, which then runs measurably slower, most of all with
+    // several threads faulting at once.
+    if (clusters_ > InPlaceClearClusters) {
         allocate(clusters_);
+        return;
+    }
+    for (uint32_t c = 0; c < clusters_; c++)
+        for (Slot& s : table_[c].slots) {
+            s.check.store(0, std::memory_order_relaxed);
+            s.body.store(0, std::memory_order_relaxed);
+        }
 }
 
 void TransTable::begin_search() {

@@ -87,6 +87,7 @@ private:
 
     // Fresh zeroed storage for count clusters; failure ends the process.
     void allocate(uint32_t count);
+    static constexpr uint32_t InPlaceClearClusters = (128u << 20) / 64;
     static TransEntry unpack(uint64_t key, uint64_t body);
     static void store(Slot& slot, HashKey key, uint64_t body);
     static uint64_t pack(uint32_t data, Value value, int depth);
