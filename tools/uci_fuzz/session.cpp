@@ -5,7 +5,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <unordered_set>
 
 #include "board/board.h"
@@ -175,7 +174,6 @@ private:
     std::deque<std::string> echo_words;     // the further words of the last unknown command
     size_t stderr_done = 0;
     size_t written_part = 0; // bytes of the line being sent already written
-    std::string context; // the last lines sent, for the report
     std::deque<std::string> recent;
 
     [[noreturn]] void fail(const std::string& kind, const std::string& detail) {
