@@ -174,6 +174,7 @@ private:
     std::deque<std::string> echo_words;     // the further words of the last unknown command
     size_t stderr_done = 0;
     size_t written_part = 0; // bytes of the line being sent already written
+    std::string unterminated; // a last line sent without its line feed
     std::deque<std::string> recent;
 
     [[noreturn]] void fail(const std::string& kind, const std::string& detail) {
@@ -215,8 +216,11 @@ private:
 
     void close_input() {
         recent.push_back("close");
+        if (!unterminated.empty() && !exit_expected)
+            expect_reply_to(unterminated);
         process->close_input();
-        expect_exit();
+        if (!exit_expected)
+            expect_exit();
     }
 
     void expect_exit() {
@@ -253,10 +257,23 @@ private:
             settle();
         if (ended)
             return;
+        // A last line without its line feed: the engine reads it at the end of input.
+        if (split == line.size() && !line.empty()) {
+            note_sent(line);
+            process->send_raw(line);
+            unterminated = line;
+            return;
+        }
         // The line counts from its last part on: only then can the engine read it.
         send_part(line, split, split_ms);
         if (ended)
             return;
+        expect_reply_to(line);
+        raw_send(line);
+    }
+
+    // What the engine will do with the line, as far as the checks need it.
+    void expect_reply_to(const std::string& line) {
         if (search.active) {
             if (line == "stop")
                 release(true);
@@ -266,7 +283,6 @@ private:
                 ready_sent.push_back(now_ms());
             else if (line == "quit")
                 expect_exit();
-            raw_send(line);
             return;
         }
         LineScanner scanner(line);
@@ -291,7 +307,6 @@ private:
             read_setoption(line);
         } else if (word == "go")
             start_search(line, scanner);
-        raw_send(line);
     }
 
     void read_position(LineScanner& scanner) {

@@ -675,6 +675,11 @@ Stream generate_stream(uint64_t seed, const FuzzFiles& files) {
         g.send("quit");
         break;
     case 1:
+        if (g.chance(40)) { // a last line without its line feed
+            std::string last = g.pick({std::string("quit"), std::string("isready"), std::string("go depth 2"),
+                                       std::string("position startpos moves e2e4"), std::string("d")});
+            g.stream.push_back({Step::Send, last, 0, last.size()});
+        }
         g.stream.push_back({Step::Close, "", 0, 0});
         break;
     default:
