@@ -9,7 +9,8 @@
 #   - perft from the start position: nodes per second;
 #   - start-up: wall time of "quit" as the first line (tables and bitbase);
 #   - peak resident memory of a search at the default Hash;
-#   - smp_speedup: nps ratio and time-to-depth speed-up at 2, 4 and 8 threads.
+#   - smp_speedup: nodes per second at 1, 2, 4 and 8 threads, and the nps ratio
+#     and time-to-depth speed-up to one thread at 2, 4 and 8.
 #
 #     tools/compare_speed.sh [base revision] [rounds]
 #
@@ -95,8 +96,9 @@ measure_memory() {
 }
 measure_smp() {
     "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" >"$work/$1.smp.$2"
-    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[248]$/ {print $1, $5, $7}' "$work/$1.smp.$2" |
-        while read -r threads speedup nps_ratio; do
+    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[1248]$/ {print $1, $4, $5, $7}' "$work/$1.smp.$2" |
+        while read -r threads nps speedup nps_ratio; do
+            echo "$nps" >>"$work/$1.smp_abs_nps_$threads"
             echo "$speedup" >>"$work/$1.smp_speedup_$threads"
             echo "$nps_ratio" >>"$work/$1.smp_nps_$threads"
         done
@@ -130,7 +132,9 @@ row "speed $speed_depth nps" speed_nps
 row "perft $perft_depth nps" perft_nps
 row "start-up ms (quit)" startup_ms
 row "peak memory MB (Hash 32)" memory_mb
+row "smp nps, 1 thread" smp_abs_nps_1
 for t in 2 4 8; do
+    row "smp nps, $t threads" "smp_abs_nps_$t"
     row "smp nps ratio, $t threads" "smp_nps_$t"
     row "smp time speed-up, $t thr" "smp_speedup_$t"
 done
