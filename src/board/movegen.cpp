@@ -180,11 +180,13 @@ int generate_castling(const Board& b, MoveEntry* list) {
         const Square king_to = relative_square(us, short_side ? 6 : 2);
         const Square rook_to = relative_square(us, short_side ? 5 : 3);
         const Bitboard movers = square_bit[king] | square_bit[rook];
-        bool blocked = false;
+        // The paths must be empty; only then are the king's squares tested
+        // for attacks, the dearer test, which a blocked path never needs.
+        const Bitboard king_path = between_set[king][king_to] | square_bit[king] | square_bit[king_to];
+        const Bitboard rook_path = between_set[rook][rook_to] | square_bit[rook] | square_bit[rook_to];
+        bool blocked = (occ & ~movers & (king_path | rook_path)) != 0;
         for (Square s = std::min(king, king_to); s <= std::max(king, king_to) && !blocked; s++)
-            blocked = ((occ & ~movers) & square_bit[s]) || square_is_attacked(b, s, them, occ);
-        for (Square s = std::min(rook, rook_to); s <= std::max(rook, rook_to) && !blocked; s++)
-            blocked = (occ & ~movers & square_bit[s]) != 0;
+            blocked = square_is_attacked(b, s, them, occ);
         // With the rook gone from b1, an enemy rook or queen on a1 would
         // attack the king on c1 along the rank.
         if (!short_side && file_of(rook) == 1 &&
@@ -307,9 +309,13 @@ int generate_legal(const Board& b, MoveEntry* list) {
     const Bitboard pinned = pinned_pieces(b, b.side_to_move);
     int n = generate_captures(b, list);
     n += generate_quiets(b, list + n);
-    // A rejected move is replaced by the last one and the slot tested again.
+    // Out of check only a pinned piece, the king and an en-passant capture can
+    // leave the king attacked; every other move stands without a test. A
+    // rejected move is replaced by the last one and the slot tested again.
+    const Bitboard suspects = pinned | square_bit[b.king_squares[b.side_to_move]];
     for (int i = 0; i < n;) {
-        if (is_legal(b, list[i].move, pinned))
+        const Move m = list[i].move;
+        if ((!(suspects & square_bit[origin(m)]) && !is_en_passant(m)) || is_legal(b, m, pinned))
             i++;
         else
             list[i] = list[--n];
