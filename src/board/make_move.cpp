@@ -88,7 +88,11 @@ inline void recompute_checks(Board& b, Color us) {
     b.checking_pieces = attackers_of(b, b.king_squares[us ^ 1]) & b.color_sets[us];
 }
 
-void make_castle(Board& b, Color us, Square from, Square to) {
+// The movers below are compiled once per colour, so that every table index
+// by colour is a constant offset.
+template <Color Us>
+void make_castle(Board& b, Square from, Square to) {
+    constexpr Color us = Us;
     const bool short_side = to > from;
     const Square king_to = relative_square(us, short_side ? 6 : 2);
     const Square rook_to = relative_square(us, short_side ? 5 : 3);
@@ -121,7 +125,9 @@ void make_castle(Board& b, Color us, Square from, Square to) {
     recompute_checks(b, us);
 }
 
-void make_promotion(Board& b, Color us, Square from, Square to, PieceType q, BoardUndo& out) {
+template <Color Us>
+void make_promotion(Board& b, Square from, Square to, PieceType q, BoardUndo& out) {
+    constexpr Color us = Us;
     const Color them = us ^ 1;
     if (b.placement[to] != EmptySquare)
         capture_on(b, to, them, out);
@@ -145,7 +151,9 @@ void make_promotion(Board& b, Color us, Square from, Square to, PieceType q, Boa
     recompute_checks(b, us);
 }
 
-void make_en_passant(Board& b, Color us, Square from, Square to) {
+template <Color Us>
+void make_en_passant(Board& b, Square from, Square to) {
+    constexpr Color us = Us;
     const Color them = us ^ 1;
     const Square taken = us == White ? to - 8 : to + 8;
     const Piece pawn = make_piece(us, Pawn), enemy_pawn = make_piece(them, Pawn);
@@ -175,7 +183,9 @@ void make_en_passant(Board& b, Color us, Square from, Square to) {
     recompute_checks(b, us);
 }
 
-void make_normal(Board& b, Color us, Square from, Square to, BoardUndo& out, Bitboard dc) {
+template <Color Us>
+inline void make_normal(Board& b, Square from, Square to, BoardUndo& out, Bitboard dc) {
+    constexpr Color us = Us;
     const Color them = us ^ 1;
     const Piece piece = b.placement[from];
     const PieceType p = type_of(piece);
@@ -261,10 +271,9 @@ void make_normal(Board& b, Color us, Square from, Square to, BoardUndo& out, Bit
     b.checking_pieces = checks;
 }
 
-} // namespace
-
-void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc) {
-    const Color us = b.side_to_move;
+template <Color Us>
+inline void make_move_as(Board& b, Move m, BoardUndo& out, Bitboard dc) {
+    constexpr Color us = Us;
     const Square from = origin(m), to = destination(m);
     out.castling_rights = b.castling_rights;
     out.en_passant_square = b.en_passant_square;
@@ -283,19 +292,28 @@ void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc) {
     b.halfmove_clock++;
 
     if (is_castle(m))
-        make_castle(b, us, from, to);
+        make_castle<Us>(b, from, to);
     else if (promotion(m))
-        make_promotion(b, us, from, to, promotion(m), out);
+        make_promotion<Us>(b, from, to, promotion(m), out);
     else if (is_en_passant(m))
-        make_en_passant(b, us, from, to);
+        make_en_passant<Us>(b, from, to);
     else
-        make_normal(b, us, from, to, out, dc);
+        make_normal<Us>(b, from, to, out, dc);
 
     b.board_key ^= side_key;
     b.history_count++;
     b.side_to_move = us ^ 1;
     b.psq_sum_mg += us == White ? -50 : 50;
     b.psq_sum_eg += us == White ? -20 : 20;
+}
+
+} // namespace
+
+void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc) {
+    if (b.side_to_move == White)
+        make_move_as<White>(b, m, out, dc);
+    else
+        make_move_as<Black>(b, m, out, dc);
 }
 
 void make_move_simple(Board& b, Move m, BoardUndo& out) {
