@@ -53,6 +53,8 @@ constexpr const char* usage_text =
     "  --margin MS        added to every time limit below (400)\n"
     "  --ready-ms MS      \"isready\" answered within this (1000)\n"
     "  --stop-ms MS       \"stop\" answered within this (100)\n"
+    "  --table-ms-per-gb MS  allowed per GB of Hash for renewing the table (0; the sanitizer\n"
+    "                     build needs about 1000: its shadow memory follows every byte)\n"
     "  --shrink-runs N    runs spent shrinking a failing stream (150)\n"
     "  --print            print the streams instead of running them\n"
     "  --replay FILE      run the stream saved in FILE (as printed on a failure)\n"
@@ -82,6 +84,8 @@ bool parse_arguments(int argc, char** argv, Settings& s) {
             s.config.ready_ms = std::atoi(value().c_str());
         else if (a == "--stop-ms")
             s.config.stop_ms = std::atoi(value().c_str());
+        else if (a == "--table-ms-per-gb")
+            s.config.table_ms_per_gb = std::atoi(value().c_str());
         else if (a == "--shrink-runs")
             s.shrink_runs = std::atoi(value().c_str());
         else if (a == "--print")
@@ -251,8 +255,9 @@ int main(int argc, char** argv) {
 
     std::printf("uci_fuzz: engine %s\n", s.config.engine.c_str());
     std::printf("limits: isready %d ms, stop %d ms, \"go depth 1..4\"/\"nodes <= 50000\" %d ms, each plus a margin "
-                "of %d ms (also added to every go limit)\n",
-                s.config.ready_ms, s.config.stop_ms, s.config.small_search_ms, s.config.margin_ms);
+                "of %d ms (also added to every go limit); renewing the hash table %d ms per GB\n",
+                s.config.ready_ms, s.config.stop_ms, s.config.small_search_ms, s.config.margin_ms,
+                s.config.table_ms_per_gb);
     std::fflush(stdout);
     Totals totals;
     const Clock::time_point start = Clock::now();

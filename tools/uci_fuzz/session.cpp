@@ -164,9 +164,12 @@ private:
     Board board; // what the engine holds, as far as its input says
     SearchModel search;
     std::deque<long long> ready_sent; // send times of unanswered "isready"
+    std::deque<long long> ready_due;  // and when each must be answered
     bool banner_seen = false;
     bool uci_sent = false, setoption_sent = false, position_sent = false, diagram_sent = false;
-    int hash_megabytes = 32;
+    int hash_megabytes = 32;    // the largest "Hash" asked for
+    int hash_now = 32;          // the current one
+    int table_renewals = 0;     // "ucinewgame" since the last "readyok"
     bool exit_expected = false;
     long long exit_deadline = -1;
     bool ended = false;
@@ -225,7 +228,16 @@ private:
 
     void expect_exit() {
         exit_expected = true;
-        exit_deadline = now_ms() + config.exit_ms + config.stop_ms + config.margin_ms;
+        exit_deadline = now_ms() + config.exit_ms + config.stop_ms + config.margin_ms + table_ms();
+    }
+
+    // What renewing the hash table may cost (freeing it and taking fresh pages).
+    int table_ms() const { return int(int64_t(config.table_ms_per_gb) * hash_now / 1024); }
+
+    void expect_readyok(int extra_ms) {
+        const long long now = now_ms();
+        ready_sent.push_back(now);
+        ready_due.push_back(now + config.ready_ms + config.margin_ms + extra_ms);
     }
 
     // ---- Input ---------------------------------------------------------------
@@ -280,7 +292,7 @@ private:
             else if (line == "ponderhit")
                 release(false);
             else if (line == "isready")
-                ready_sent.push_back(now_ms());
+                expect_readyok(0);
             else if (line == "quit")
                 expect_exit();
             return;
@@ -290,11 +302,13 @@ private:
         if (word == "quit")
             expect_exit();
         else if (word == "isready")
-            ready_sent.push_back(now_ms());
+            expect_readyok(table_renewals * table_ms());
         else if (word == "uci")
             uci_sent = true;
-        else if (word == "ucinewgame")
+        else if (word == "ucinewgame") {
             set_from_fen(board, start_fen);
+            table_renewals++;
+        }
         else if (word == "flip")
             flip_board(board, board);
         else if (word == "d" || word == "eval" || word == "key")
@@ -346,15 +360,27 @@ private:
         }
     }
 
-    // Only the hash size matters here: a table the machine cannot give is fatal.
+    // Only the hash size matters here (names compared in any case): renewing
+    // the table costs time, and one the machine cannot give is fatal.
     void read_setoption(const std::string& line) {
-        std::string lower;
-        for (char c : line)
-            lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        const size_t at = lower.find(" hash ");
-        const size_t value = lower.find(" value ");
-        if (at != std::string::npos && value != std::string::npos && value > at)
-            hash_megabytes = std::max(hash_megabytes, parse_int(line.substr(value + 7)));
+        LineScanner scanner(line);
+        scanner.next_token();
+        if (scanner.next_token() != "name")
+            return;
+        std::string name;
+        while (!scanner.at_end()) {
+            const std::string word = scanner.next_token();
+            if (word == "value")
+                break;
+            name += (name.empty() ? "" : " ") + word;
+        }
+        for (char& c : name)
+            c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (name != "hash")
+            return;
+        const int megabytes = parse_int(scanner.rest_of_line());
+        hash_now = std::clamp(megabytes, 4, 4096);
+        hash_megabytes = std::max(hash_megabytes, megabytes);
     }
 
     void start_search(const std::string& line, LineScanner& scanner) {
@@ -371,7 +397,8 @@ private:
         const long long now = now_ms();
         if (bound) {
             search.limit_end = now + *bound;
-            search.deadline = search.limit_end + config.margin_ms;
+            // The search may first free the table and take a new one.
+            search.deadline = search.limit_end + config.margin_ms + 2 * table_ms();
         }
         result.latencies.searches++;
     }
@@ -425,7 +452,7 @@ private:
                 return;
             long long next = until;
             for (long long d : {search.active ? search.deadline : -1,
-                                ready_sent.empty() ? -1 : ready_sent.front() + config.ready_ms + config.margin_ms,
+                                ready_due.empty() ? -1 : ready_due.front(),
                                 exit_expected ? exit_deadline : -1})
                 if (d >= 0)
                     next = std::min(next, d + 1);
@@ -451,7 +478,7 @@ private:
         if (ended)
             return;
         const long long now = now_ms();
-        if (!ready_sent.empty() && now > ready_sent.front() + config.ready_ms + config.margin_ms)
+        if (!ready_due.empty() && now > ready_due.front())
             fail("isready not answered", "no \"readyok\" " + std::to_string(now - ready_sent.front()) +
                                              " ms after \"isready\"");
         if (search.active && search.deadline >= 0 && now > search.deadline && !exit_expected)
@@ -536,6 +563,8 @@ private:
                 fail("readyok without isready", "\"readyok\" with no \"isready\" waiting");
             result.latencies.ready_ms = std::max(result.latencies.ready_ms, int(now_ms() - ready_sent.front()));
             ready_sent.pop_front();
+            ready_due.pop_front();
+            table_renewals = 0;
         } else if (line == "uciok" || starts_with(line, "id name ") || starts_with(line, "id author ") ||
                    starts_with(line, "option name ")) {
             if (!uci_sent)
