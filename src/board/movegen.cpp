@@ -53,14 +53,23 @@ inline MoveEntry* emit_from(MoveEntry* list, Square from, Bitboard targets) {
     return list;
 }
 
+// The pieces of one type in piece-list order, each to its targets within mask;
+// the type is fixed at compile time, so no attack lookup branches on it.
+template <PieceType T>
+inline MoveEntry* emit_type(const Board& b, MoveEntry* list, Color us, Bitboard occ, Bitboard mask) {
+    const int* squares = b.piece_lists[us][T];
+    for (int i = 0, n = b.piece_count[us][T]; i < n; i++)
+        list = emit_from(list, squares[i], piece_attacks(T, squares[i], occ) & mask);
+    return list;
+}
+
 // Knights to queens in piece-list order, each to its targets within mask.
 inline MoveEntry* emit_pieces(const Board& b, MoveEntry* list, Color us, Bitboard mask) {
     const Bitboard occ = b.kind_sets[0];
-    for (PieceType t = Knight; t <= Queen; t++) {
-        const int* squares = b.piece_lists[us][t];
-        for (int i = 0, n = b.piece_count[us][t]; i < n; i++)
-            list = emit_from(list, squares[i], piece_attacks(t, squares[i], occ) & mask);
-    }
+    list = emit_type<Knight>(b, list, us, occ, mask);
+    list = emit_type<Bishop>(b, list, us, occ, mask);
+    list = emit_type<Rook>(b, list, us, occ, mask);
+    list = emit_type<Queen>(b, list, us, occ, mask);
     return emit_from(list, b.king_squares[us], step_attacks[King][b.king_squares[us]] & mask);
 }
 
