@@ -307,6 +307,62 @@ inline void make_move_as(Board& b, Move m, BoardUndo& out, Bitboard dc) {
     b.psq_sum_eg += us == White ? -20 : 20;
 }
 
+// The rare kinds of move are taken back out of line, which keeps the common
+// path short enough to run without saving registers.
+[[gnu::noinline]] void unmake_castle(Board& b, Color us, Square from, Square to) {
+    const bool short_side = to > from;
+    const Square king_to = relative_square(us, short_side ? 6 : 2);
+    const Square rook_to = relative_square(us, short_side ? 5 : 3);
+    const Bitboard targets = bit(king_to) | bit(rook_to);
+    const Bitboard origins = bit(from) | bit(to);
+    b.color_sets[us] = (b.color_sets[us] & ~targets) | origins;
+    b.kind_sets[0] = (b.kind_sets[0] & ~targets) | origins;
+    b.kind_sets[King] = (b.kind_sets[King] & ~bit(king_to)) | bit(from);
+    b.kind_sets[Rook] = (b.kind_sets[Rook] & ~bit(rook_to)) | bit(to);
+    const int king_slot = b.list_slot[king_to], rook_slot = b.list_slot[rook_to];
+    b.placement[king_to] = EmptySquare;
+    b.placement[rook_to] = EmptySquare;
+    b.placement[from] = make_piece(us, King);
+    b.placement[to] = make_piece(us, Rook);
+    b.list_slot[from] = king_slot;
+    b.list_slot[to] = rook_slot;
+    b.piece_lists[us][King][king_slot] = from;
+    b.piece_lists[us][Rook][rook_slot] = to;
+    b.king_squares[us] = from;
+}
+
+[[gnu::noinline]] void unmake_promotion(Board& b, Color us, Square from, Square to, PieceType q, PieceType captured) {
+    const Color them = us ^ 1;
+    remove_from_sets(b, us, q, to);
+    remove_from_list(b, us, q, to);
+    b.non_pawn_sum[us] -= material_mg[q];
+    add_to_sets(b, us, Pawn, from);
+    b.placement[from] = make_piece(us, Pawn);
+    append_to_list(b, us, Pawn, from);
+    b.placement[to] = EmptySquare;
+    if (captured) {
+        add_to_sets(b, them, captured, to);
+        b.placement[to] = make_piece(them, captured);
+        append_to_list(b, them, captured, to);
+        b.non_pawn_sum[them] += material_mg[captured];
+    }
+}
+
+[[gnu::noinline]] void unmake_en_passant(Board& b, Color us, Square from, Square to) {
+    const Color them = us ^ 1;
+    const Square taken = us == White ? to - 8 : to + 8;
+    const Bitboard from_to = bit(from) | bit(to);
+    b.color_sets[us] ^= from_to;
+    b.kind_sets[Pawn] ^= from_to;
+    b.kind_sets[0] ^= from_to;
+    b.placement[from] = make_piece(us, Pawn);
+    b.placement[to] = EmptySquare;
+    move_in_list(b, us, Pawn, to, from);
+    add_to_sets(b, them, Pawn, taken);
+    b.placement[taken] = make_piece(them, Pawn);
+    append_to_list(b, them, Pawn, taken);
+}
+
 } // namespace
 
 void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc) {
@@ -335,60 +391,12 @@ void unmake_move(Board& b, Move m, const BoardUndo& in) {
     b.psq_sum_mg = in.psq_sum_mg;
     b.psq_sum_eg = in.psq_sum_eg;
 
-    if (is_castle(m)) {
-        const bool short_side = to > from;
-        const Square king_to = relative_square(us, short_side ? 6 : 2);
-        const Square rook_to = relative_square(us, short_side ? 5 : 3);
-        const Bitboard targets = bit(king_to) | bit(rook_to);
-        const Bitboard origins = bit(from) | bit(to);
-        b.color_sets[us] = (b.color_sets[us] & ~targets) | origins;
-        b.kind_sets[0] = (b.kind_sets[0] & ~targets) | origins;
-        b.kind_sets[King] = (b.kind_sets[King] & ~bit(king_to)) | bit(from);
-        b.kind_sets[Rook] = (b.kind_sets[Rook] & ~bit(rook_to)) | bit(to);
-        const int king_slot = b.list_slot[king_to], rook_slot = b.list_slot[rook_to];
-        b.placement[king_to] = EmptySquare;
-        b.placement[rook_to] = EmptySquare;
-        b.placement[from] = make_piece(us, King);
-        b.placement[to] = make_piece(us, Rook);
-        b.list_slot[from] = king_slot;
-        b.list_slot[to] = rook_slot;
-        b.piece_lists[us][King][king_slot] = from;
-        b.piece_lists[us][Rook][rook_slot] = to;
-        b.king_squares[us] = from;
-        return;
-    }
-
-    if (const PieceType q = promotion(m)) {
-        remove_from_sets(b, us, q, to);
-        remove_from_list(b, us, q, to);
-        b.non_pawn_sum[us] -= material_mg[q];
-        add_to_sets(b, us, Pawn, from);
-        b.placement[from] = make_piece(us, Pawn);
-        append_to_list(b, us, Pawn, from);
-        b.placement[to] = EmptySquare;
-        if (in.captured) {
-            add_to_sets(b, them, in.captured, to);
-            b.placement[to] = make_piece(them, in.captured);
-            append_to_list(b, them, in.captured, to);
-            b.non_pawn_sum[them] += material_mg[in.captured];
-        }
-        return;
-    }
-
-    if (is_en_passant(m)) {
-        const Square taken = us == White ? to - 8 : to + 8;
-        const Bitboard from_to = bit(from) | bit(to);
-        b.color_sets[us] ^= from_to;
-        b.kind_sets[Pawn] ^= from_to;
-        b.kind_sets[0] ^= from_to;
-        b.placement[from] = make_piece(us, Pawn);
-        b.placement[to] = EmptySquare;
-        move_in_list(b, us, Pawn, to, from);
-        add_to_sets(b, them, Pawn, taken);
-        b.placement[taken] = make_piece(them, Pawn);
-        append_to_list(b, them, Pawn, taken);
-        return;
-    }
+    if (is_castle(m))
+        return unmake_castle(b, us, from, to);
+    if (const PieceType q = promotion(m))
+        return unmake_promotion(b, us, from, to, q, in.captured);
+    if (is_en_passant(m))
+        return unmake_en_passant(b, us, from, to);
 
     const Piece piece = b.placement[to];
     const PieceType p = type_of(piece);
