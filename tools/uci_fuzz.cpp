@@ -53,7 +53,7 @@ constexpr const char* usage_text =
     "  --margin MS        added to every time limit below (400)\n"
     "  --ready-ms MS      \"isready\" answered within this (1000)\n"
     "  --stop-ms MS       \"stop\" answered within this (100)\n"
-    "  --table-ms-per-gb MS  allowed per GB of Hash for renewing the table (0; the sanitizer\n"
+    "  --table-ms-per-gb MS  allowed per GB of Hash for renewing the table (150; the sanitizer\n"
     "                     build needs about 1000: its shadow memory follows every byte)\n"
     "  --shrink-runs N    runs spent shrinking a failing stream (150)\n"
     "  --print            print the streams instead of running them\n"

@@ -397,9 +397,11 @@ private:
         const long long now = now_ms();
         if (bound) {
             search.limit_end = now + *bound;
-            // The search may first free the table and take a new one.
-            search.deadline = search.limit_end + config.margin_ms + 2 * table_ms();
+            // The search may first free the table and take a new one, and a
+            // "ucinewgame" just before it may still be renewing it.
+            search.deadline = search.limit_end + config.margin_ms + (2 + table_renewals) * table_ms();
         }
+        table_renewals = 0;
         result.latencies.searches++;
     }
 

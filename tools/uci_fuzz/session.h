@@ -17,10 +17,11 @@ struct FuzzConfig {
     int small_search_ms = 3000; // "go depth 1..4" and "go nodes" up to 50000
     int exit_ms = 5000;       // from "quit" or the end of input to the exit
     // Allowed per GB of "Hash" for freeing the table and taking a new one
-    // ("ucinewgame" before an "isready", every "go"): next to nothing in a
-    // plain build, but the address sanitizer writes its shadow memory for
-    // every byte freed and allocated.
-    int table_ms_per_gb = 0;
+    // ("ucinewgame" before an "isready" or a "go", every "go"): the system
+    // releases the pages the searches touched (a third of a second for a
+    // 4096 MB table after a few seconds of search), and the address
+    // sanitizer also writes its shadow memory for every byte.
+    int table_ms_per_gb = 150;
 };
 
 // The slowest answers seen, for the summary.
