@@ -89,9 +89,10 @@ inline void recompute_checks(Board& b, Color us) {
 }
 
 // The movers below are compiled once per colour, so that every table index
-// by colour is a constant offset.
+// by colour is a constant offset. Castling, promotion and en passant run out
+// of line, which leaves the common move fewer registers to save.
 template <Color Us>
-void make_castle(Board& b, Square from, Square to) {
+[[gnu::noinline]] void make_castle(Board& b, Square from, Square to) {
     constexpr Color us = Us;
     const bool short_side = to > from;
     const Square king_to = relative_square(us, short_side ? 6 : 2);
@@ -126,7 +127,7 @@ void make_castle(Board& b, Square from, Square to) {
 }
 
 template <Color Us>
-void make_promotion(Board& b, Square from, Square to, PieceType q, BoardUndo& out) {
+[[gnu::noinline]] void make_promotion(Board& b, Square from, Square to, PieceType q, BoardUndo& out) {
     constexpr Color us = Us;
     const Color them = us ^ 1;
     if (b.placement[to] != EmptySquare)
@@ -152,7 +153,7 @@ void make_promotion(Board& b, Square from, Square to, PieceType q, BoardUndo& ou
 }
 
 template <Color Us>
-void make_en_passant(Board& b, Square from, Square to) {
+[[gnu::noinline]] void make_en_passant(Board& b, Square from, Square to) {
     constexpr Color us = Us;
     const Color them = us ^ 1;
     const Square taken = us == White ? to - 8 : to + 8;
@@ -183,8 +184,9 @@ void make_en_passant(Board& b, Square from, Square to) {
     recompute_checks(b, us);
 }
 
+// Kept inside make_move: out of line it would cost a call on nearly every move.
 template <Color Us>
-inline void make_normal(Board& b, Square from, Square to, BoardUndo& out, Bitboard dc) {
+[[gnu::always_inline]] inline void make_normal(Board& b, Square from, Square to, BoardUndo& out, Bitboard dc) {
     constexpr Color us = Us;
     const Color them = us ^ 1;
     const Piece piece = b.placement[from];
