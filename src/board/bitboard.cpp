@@ -21,6 +21,7 @@ Bitboard bishop_relevant[64];
 
 // 32 minus the number of relevant squares: 12, 11 and 10 for rooks on the
 // corners, the other edge squares and the inner squares.
+// clang-format off
 const uint8_t rook_shift[64] = {
     20, 21, 21, 21, 21, 21, 21, 20,
     21, 22, 22, 22, 22, 22, 22, 21,
@@ -31,9 +32,11 @@ const uint8_t rook_shift[64] = {
     21, 22, 22, 22, 22, 22, 22, 21,
     20, 21, 21, 21, 21, 21, 21, 20,
 };
+// clang-format on
 
 // 6 relevant squares on the corners, 9 in the centre, 7 on the ring around
 // it and 5 everywhere else.
+// clang-format off
 const uint8_t bishop_shift[64] = {
     26, 27, 27, 27, 27, 27, 27, 26,
     27, 27, 27, 27, 27, 27, 27, 27,
@@ -44,6 +47,7 @@ const uint8_t bishop_shift[64] = {
     27, 27, 27, 27, 27, 27, 27, 27,
     26, 27, 27, 27, 27, 27, 27, 26,
 };
+// clang-format on
 
 uint32_t rook_base[64];
 uint32_t bishop_base[64];

@@ -2,6 +2,7 @@
 
 // The published Polyglot Random64 table. Books made by any Polyglot tool are
 // indexed with these numbers, so not one of them may change.
+// clang-format off
 const HashKey polyglot_random[PolyglotRandomCount] = {
     // Pieces: 64 squares for each kind, black pawn first, white king last.
     0x9D39247E33776D41ULL, 0x2AF7398005AAA5C7ULL, 0x44DB015024623547ULL, 0x9C15F73E62A76AE2ULL,
@@ -204,3 +205,4 @@ const HashKey polyglot_random[PolyglotRandomCount] = {
     // White to move.
     0xF8D626AAAF278509ULL,
 };
+// clang-format on

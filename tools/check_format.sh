@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks that every tracked C++ source is laid out as .clang-format says, and
+# names the files that are not. With --fix it formats them in place instead.
+#
+#     tools/check_format.sh [--fix]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang-format >/dev/null; then
+    echo "clang-format is not installed (Debian package clang-format)" >&2
+    exit 1
+fi
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if [ "${1:-}" = --fix ]; then
+    clang-format -i "${files[@]}"
+    exit 0
+fi
+bad=()
+for f in "${files[@]}"; do
+    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+done
+if [ ${#bad[@]} -gt 0 ]; then
+    echo "Not formatted as .clang-format says (tools/check_format.sh --fix mends them):"
+    printf '  %s\n' "${bad[@]}"
+    exit 1
+fi
+echo "format: ${#files[@]} files as .clang-format says"
