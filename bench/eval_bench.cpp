@@ -17,8 +17,8 @@
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/psq.h"
-#include "shell/settings.h"
 #include "eval/weights.h"
+#include "shell/settings.h"
 #include "support/random.h"
 
 namespace {

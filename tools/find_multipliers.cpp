@@ -27,18 +27,12 @@ struct KnownPair {
 };
 
 const KnownPair known_rook[] = {
-    {0, {0xC88002C0u, 0xD7445CDEu}},
-    {1, {0xF2001722u, 0xD0A505C1u}},
-    {2, {0x96002182u, 0xE065D1C8u}},
-    {3, {0x5A000892u, 0x9A8C41E7u}},
-    {63, {0x35370479u, 0x5AC08A47u}},
+    {0, {0xC88002C0u, 0xD7445CDEu}}, {1, {0xF2001722u, 0xD0A505C1u}},  {2, {0x96002182u, 0xE065D1C8u}},
+    {3, {0x5A000892u, 0x9A8C41E7u}}, {63, {0x35370479u, 0x5AC08A47u}},
 };
 const KnownPair known_bishop[] = {
-    {0, {0xC6A22981u, 0x54142844u}},
-    {1, {0xEA25C19Eu, 0x710358A6u}},
-    {2, {0x63A4A8DCu, 0x704F746Du}},
-    {3, {0x80F838C5u, 0xBFED1A0Bu}},
-    {63, {0xA4BEBBDCu, 0xDC01F6DCu}},
+    {0, {0xC6A22981u, 0x54142844u}}, {1, {0xEA25C19Eu, 0x710358A6u}},  {2, {0x63A4A8DCu, 0x704F746Du}},
+    {3, {0x80F838C5u, 0xBFED1A0Bu}}, {63, {0xA4BEBBDCu, 0xDC01F6DCu}},
 };
 
 struct SplitMix {
@@ -119,8 +113,7 @@ void find_table(bool rook, SplitMix& random, SliderMultiplier (&found)[64]) {
                 have = true;
             }
         }
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::fprintf(stderr, "%s %c%c: %llu trials, %.3f s\n", name, 'a' + file_of(s), '1' + rank_of(s),
                      (unsigned long long)trials, seconds);
     }

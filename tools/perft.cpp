@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
         }
     }
     write_line("Nodes searched: " + std::to_string(total));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char timing[96];
     std::snprintf(timing, sizeof timing, "%.3f s, %.0f nodes per second", seconds,
                   seconds > 0 ? double(total) / seconds : 0.0);

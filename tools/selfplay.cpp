@@ -79,8 +79,8 @@ struct Tally {
     int time_losses = 0;
     int late_within_tolerance = 0;
     int protocol_errors = 0;
-    int pvs_past_draw = 0;       // counted among the protocol errors too
-    int unscored_bestmoves = 0;  // likewise
+    int pvs_past_draw = 0;      // counted among the protocol errors too
+    int unscored_bestmoves = 0; // likewise
     int crashes = 0;
     int hangs = 0;
     int moves = 0;
@@ -119,12 +119,12 @@ struct Player {
     // for checking its info lines.
     Board search_board;
     GameRecord search_game;
-    bool scored = false;        // an info line of this search had a score
+    bool scored = false; // an info line of this search had a score
     bool searching = false;
-    bool pondering = false;     // a "go ponder" runs
-    bool ponder_ended = false;  // "bestmove" came (after our "stop")
-    std::string ponder_move;    // the move it ponders on
-    int reported_time = -1;     // the last "time" of the search's info lines, ms
+    bool pondering = false;    // a "go ponder" runs
+    bool ponder_ended = false; // "bestmove" came (after our "stop")
+    std::string ponder_move;   // the move it ponders on
+    int reported_time = -1;    // the last "time" of the search's info lines, ms
     std::string stderr_seen;
 };
 
@@ -281,8 +281,9 @@ void replace_engine(Player& p, Reply::Kind why) {
     if (why == Reply::Ended) {
         tally.crashes++;
         auto code = p.process->wait_exit(1000);
-        report("crash", p.id, "engine ended, exit code " + (code ? std::to_string(*code) : std::string("unknown")) +
-                                  ", standard error: " + p.process->read_stderr());
+        report("crash", p.id,
+               "engine ended, exit code " + (code ? std::to_string(*code) : std::string("unknown")) +
+                   ", standard error: " + p.process->read_stderr());
     } else {
         tally.hangs++;
         report("hang", p.id, "no bestmove in time");
@@ -402,7 +403,8 @@ Outcome play_game(int white_engine, std::mt19937& random) {
         const double budget = clocked ? clock.left_ms[side] : 0;
         // A silent engine counts as hung some time after its flag fell (or,
         // without a clock, after a minute).
-        const auto deadline = start + std::chrono::milliseconds(int(budget) + (clocked ? settings.hang_grace_ms : 60000));
+        const auto deadline =
+            start + std::chrono::milliseconds(int(budget) + (clocked ? settings.hang_grace_ms : 60000));
         Reply reply = await_bestmove(p, &other, deadline);
         const double used = ms_since(start);
         note_stderr(p);
@@ -422,15 +424,16 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             const double margin = clock.left_ms[side] - used;
             if (margin < tally.min_margin) {
                 tally.min_margin = margin;
-                tally.min_margin_where = "game " + std::to_string(current_game) + " ply " + std::to_string(current_ply) +
-                                         ", clock " + std::to_string(int(clock.left_ms[side])) + " ms, used " +
-                                         std::to_string(int(used)) + " ms";
+                tally.min_margin_where =
+                    "game " + std::to_string(current_game) + " ply " + std::to_string(current_ply) + ", clock " +
+                    std::to_string(int(clock.left_ms[side])) + " ms, used " + std::to_string(int(used)) + " ms";
             }
             if (margin < -settings.tolerance_ms) {
                 tally.time_losses++;
                 report("time loss", p.id,
-                       "clock " + std::to_string(int(clock.left_ms[side])) + " ms, move after " + std::to_string(int(used)) +
-                           " ms, engine's own last time " + std::to_string(p.reported_time) + " ms");
+                       "clock " + std::to_string(int(clock.left_ms[side])) + " ms, move after " +
+                           std::to_string(int(used)) + " ms, engine's own last time " +
+                           std::to_string(p.reported_time) + " ms");
                 out = {side == White ? 0 : 2, "time forfeit"};
                 break;
             }
@@ -615,7 +618,7 @@ int main(int argc, char** argv) {
     if (!settings.log_path.empty())
         traffic_log.open(settings.log_path);
 
-    std::string limit = settings.depth ? "depth " + std::to_string(settings.depth)
+    std::string limit = settings.depth   ? "depth " + std::to_string(settings.depth)
                         : settings.nodes ? "nodes " + std::to_string(settings.nodes)
                                          : "clock " + settings.tc_text;
     std::string option_text;
@@ -680,13 +683,15 @@ int main(int argc, char** argv) {
     std::printf("\nlargest wall time beyond the engine's own last reported time: %.1f ms", tally.max_outside_ms);
     if (tally.min_margin < 1e9)
         std::printf("\nclosest to the flag: %.1f ms left (%s)", tally.min_margin, tally.min_margin_where.c_str());
-    std::printf("\ntime losses %d, late within tolerance %d, illegal moves %d, protocol errors %d, crashes %d, hangs %d\n",
-                tally.time_losses, tally.late_within_tolerance, tally.illegal_moves, tally.protocol_errors, tally.crashes,
-                tally.hangs);
+    std::printf(
+        "\ntime losses %d, late within tolerance %d, illegal moves %d, protocol errors %d, crashes %d, hangs %d\n",
+        tally.time_losses, tally.late_within_tolerance, tally.illegal_moves, tally.protocol_errors, tally.crashes,
+        tally.hangs);
     std::printf("among the protocol errors: PVs past a fifty-move or repetition draw %d, bestmoves without a scored "
                 "info line before them %d\n",
                 tally.pvs_past_draw, tally.unscored_bestmoves);
-    const bool failed = tally.time_losses || tally.illegal_moves || tally.protocol_errors || tally.crashes || tally.hangs;
+    const bool failed =
+        tally.time_losses || tally.illegal_moves || tally.protocol_errors || tally.crashes || tally.hangs;
     std::printf("%s\n", failed ? "FAILED" : "OK");
     return failed ? 1 : 0;
 }

@@ -21,8 +21,8 @@
 #include "shell/options.h"
 #include "support/input.h"
 #include "support/output.h"
-#include "support/text.h"
 #include "support/system.h"
+#include "support/text.h"
 
 namespace {
 

@@ -239,8 +239,7 @@ void init_line_tables() {
                     Square next = x + direction_delta[d];
                     int file_step = file_of(next) - file_of(x);
                     int rank_step = rank_of(next) - rank_of(x);
-                    if (next < 0 || next >= 64 || file_step > 1 || file_step < -1 || rank_step > 1 ||
-                        rank_step < -1)
+                    if (next < 0 || next >= 64 || file_step > 1 || file_step < -1 || rank_step > 1 || rank_step < -1)
                         break;
                     x = next;
                     if (x == s2) {

@@ -211,9 +211,7 @@ void compute_from_scratch(Board& b) {
     b.psq_sum_mg += b.side_to_move == White ? 25 : -25;
     b.psq_sum_eg += b.side_to_move == White ? 10 : -10;
     const Color us = b.side_to_move;
-    b.checking_pieces = b.king_squares[us] == NoSquare
-                            ? 0
-                            : attackers_of(b, b.king_squares[us]) & b.color_sets[us ^ 1];
+    b.checking_pieces = b.king_squares[us] == NoSquare ? 0 : attackers_of(b, b.king_squares[us]) & b.color_sets[us ^ 1];
 }
 
 bool set_from_fen(Board& target, const std::string& text) {

@@ -41,12 +41,13 @@ struct Board {
     HashKey board_key;          // signature of the whole position
     HashKey pawn_signature;     // signature of the pawn placement, 0 without pawns
     HashKey material_signature; // signature of the piece counts, 0 for bare kings
-    HashKey signature_history[HistoryCapacity]; // board_key before each move played, oldest first
-    int halfmove_clock;         // plies since the last capture, pawn move or castling
-    int history_count;          // valid entries of signature_history (may exceed the capacity; see is_draw)
-    int psq_sum_mg;             // piece-square sum, White's view, +25 / -25 for the side to move
-    int psq_sum_eg;             // the same for the endgame, +10 / -10
-    int non_pawn_sum[2];        // material_mg of knights, bishops, rooks and queens per colour, 8458 at the start
+    // board_key before each move played, oldest first
+    HashKey signature_history[HistoryCapacity];
+    int halfmove_clock;  // plies since the last capture, pawn move or castling
+    int history_count;   // valid entries of signature_history (may exceed the capacity; see is_draw)
+    int psq_sum_mg;      // piece-square sum, White's view, +25 / -25 for the side to move
+    int psq_sum_eg;      // the same for the endgame, +10 / -10
+    int non_pawn_sum[2]; // material_mg of knights, bishops, rooks and queens per colour, 8458 at the start
 };
 
 static_assert(std::is_trivially_copyable_v<Board>, "a byte copy of a Board must be an independent Board");

@@ -122,11 +122,12 @@ bool gives_check(const Board& b, Move m, Bitboard dc) {
             const bool short_side = to > from;
             const Square king_to = relative_square(us, short_side ? 6 : 2);
             const Square rook_to = relative_square(us, short_side ? 5 : 3);
-            const Bitboard after = (occ & square_clear[from] & square_clear[to]) | square_bit[king_to] |
-                                   square_bit[rook_to];
+            const Bitboard after =
+                (occ & square_clear[from] & square_clear[to]) | square_bit[king_to] | square_bit[rook_to];
             // The rook's check, or one the king uncovers by leaving its square.
             const Bitboard rooks = ((rooks_and_queens(b) & b.color_sets[us]) & square_clear[to]) | square_bit[rook_to];
-            return (rook_attacks(k, after) & rooks) || (bishop_attacks(k, after) & bishops_and_queens(b) & b.color_sets[us]);
+            return (rook_attacks(k, after) & rooks) ||
+                   (bishop_attacks(k, after) & bishops_and_queens(b) & b.color_sets[us]);
         }
         return discovers && line_class[from][k] != line_class[to][k];
     }
@@ -182,8 +183,7 @@ bool is_valid_move(const Board& b, Move m) {
         if (step == 8)
             ok = b.placement[to] == EmptySquare;
         else if (step == 16)
-            ok = relative_rank(us, from) == 1 && b.placement[to] == EmptySquare &&
-                 b.placement[ahead] == EmptySquare;
+            ok = relative_rank(us, from) == 1 && b.placement[to] == EmptySquare && b.placement[ahead] == EmptySquare;
         else if (step == 7 || step == 9)
             ok = (step_attacks[piece][from] & square_bit[to]) && color_of(b.placement[to]) == them;
         return ok && is_legal_move(b, m);

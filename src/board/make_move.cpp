@@ -234,14 +234,14 @@ template <Color Us>
     case Pawn:
         checks = step_attacks[make_piece(them, Pawn)][k] & bit(to);
         if (discovers)
-            checks |= (rook_attacks(k, occ) & rooks_and_queens(b, us)) |
-                      (bishop_attacks(k, occ) & bishops_and_queens(b, us));
+            checks |=
+                (rook_attacks(k, occ) & rooks_and_queens(b, us)) | (bishop_attacks(k, occ) & bishops_and_queens(b, us));
         break;
     case Knight:
         checks = step_attacks[Knight][k] & bit(to);
         if (discovers)
-            checks |= (rook_attacks(k, occ) & rooks_and_queens(b, us)) |
-                      (bishop_attacks(k, occ) & bishops_and_queens(b, us));
+            checks |=
+                (rook_attacks(k, occ) & rooks_and_queens(b, us)) | (bishop_attacks(k, occ) & bishops_and_queens(b, us));
         break;
     // A slider's lookup is needed only when it lands on a line through k.
     case Bishop:
@@ -266,8 +266,8 @@ template <Color Us>
         break;
     default: // king
         if (discovers)
-            checks = (rook_attacks(k, occ) & rooks_and_queens(b, us)) |
-                     (bishop_attacks(k, occ) & bishops_and_queens(b, us));
+            checks =
+                (rook_attacks(k, occ) & rooks_and_queens(b, us)) | (bishop_attacks(k, occ) & bishops_and_queens(b, us));
         break;
     }
     b.checking_pieces = checks;

@@ -5,9 +5,7 @@
 #include "board/movegen.h"
 #include "support/output.h"
 
-std::string square_text(Square s) {
-    return std::string{char('a' + file_of(s)), char('1' + rank_of(s))};
-}
+std::string square_text(Square s) { return std::string{char('a' + file_of(s)), char('1' + rank_of(s))}; }
 
 std::string move_text(Move m) {
     if (m == MoveNone)

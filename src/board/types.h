@@ -61,9 +61,7 @@ constexpr Move EnPassantFlag = 0x8000;
 constexpr Move CastleFlag = 0x10000;
 
 constexpr Move make_move_word(Square from, Square to) { return Move(to | (from << 6)); }
-constexpr Move promotion_move(Square from, Square to, PieceType t) {
-    return Move(to | (from << 6) | (t << 12));
-}
+constexpr Move promotion_move(Square from, Square to, PieceType t) { return Move(to | (from << 6) | (t << 12)); }
 constexpr Move en_passant_move(Square from, Square to) { return Move(to | (from << 6)) | EnPassantFlag; }
 constexpr Move castle_move(Square king_from, Square rook_from) {
     return Move(rook_from | (king_from << 6)) | CastleFlag;

@@ -8,9 +8,9 @@
 
 // One record of the file; every field is stored big-endian.
 struct BookRecord {
-    uint64_t key;       // Polyglot key of the position
-    uint16_t move;      // bits 0-5 destination, 6-11 origin, 12-14 promotion (1 knight .. 4 queen)
-    uint16_t weight;    // relative frequency; 0 means never play
+    uint64_t key;        // Polyglot key of the position
+    uint16_t move;       // bits 0-5 destination, 6-11 origin, 12-14 promotion (1 knight .. 4 queen)
+    uint16_t weight;     // relative frequency; 0 means never play
     uint16_t learn_high; // read and not used
     uint16_t learn_low;  // read and not used
 };
@@ -18,7 +18,7 @@ struct BookRecord {
 constexpr int BookRecordSize = 16;
 
 struct OpeningBook {
-    std::string file_name;    // the name last given to open_book, kept when opening failed
+    std::string file_name;     // the name last given to open_book, kept when opening failed
     std::FILE* file = nullptr; // opened for reading only
     int64_t record_count = 0;  // whole records in the file; 0 while closed
 };

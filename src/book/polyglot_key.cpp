@@ -22,8 +22,7 @@ bool en_passant_capture_possible(const Piece placement[64], Color side_to_move, 
 
 } // namespace
 
-HashKey polyglot_key(const Piece placement[64], Color side_to_move, int castling_rights,
-                     Square en_passant_square) {
+HashKey polyglot_key(const Piece placement[64], Color side_to_move, int castling_rights, Square en_passant_square) {
     HashKey key = 0;
     for (Square s = 0; s < 64; s++) {
         Piece p = placement[s];

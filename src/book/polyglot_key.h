@@ -17,7 +17,6 @@ extern const HashKey polyglot_random[PolyglotRandomCount];
 // The key from a position's parts: placement holds a piece code per square
 // (EmptySquare when empty), castling_rights the Board's 4-bit rights and
 // en_passant_square a square or NoSquare.
-HashKey polyglot_key(const Piece placement[64], Color side_to_move, int castling_rights,
-                     Square en_passant_square);
+HashKey polyglot_key(const Piece placement[64], Color side_to_move, int castling_rights, Square en_passant_square);
 // The key of a Board.
 HashKey book_key(const Board& board);

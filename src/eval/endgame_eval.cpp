@@ -43,8 +43,8 @@ inline Value for_side_to_move(const Board& board, Color strong, Value v) {
 Value kxk(const Board& board, Color strong_side, Color weak_side) {
     Square strong_king = board.king_squares[strong_side];
     Square weak_king = board.king_squares[weak_side];
-    Value v = board.non_pawn_sum[strong_side] + 256 * board.piece_count[strong_side][Pawn] +
-              edge_bonus[weak_king] + king_proximity_bonus[king_distance(strong_king, weak_king)];
+    Value v = board.non_pawn_sum[strong_side] + 256 * board.piece_count[strong_side][Pawn] + edge_bonus[weak_king] +
+              king_proximity_bonus[king_distance(strong_king, weak_king)];
     if (board.piece_count[strong_side][Queen] || board.piece_count[strong_side][Rook] ||
         board.piece_count[strong_side][Bishop] > 1)
         v += ValueKnownWin;
@@ -59,8 +59,8 @@ Value kbnk(const Board& board, Color strong_side, Color weak_side) {
         strong_king ^= 7;
         weak_king ^= 7;
     }
-    Value v = ValueKnownWin + king_proximity_bonus[king_distance(strong_king, weak_king)] +
-              dark_corner_bonus[weak_king];
+    Value v =
+        ValueKnownWin + king_proximity_bonus[king_distance(strong_king, weak_king)] + dark_corner_bonus[weak_king];
     return for_side_to_move(board, strong_side, v);
 }
 

@@ -41,8 +41,7 @@ ScaleFactor kqkrp(const Board& board, Color strong_side, Color weak_side) {
     Bitboard weak_pawns = pieces_of(board, weak_side, Pawn);
     Square rook = first_piece(board, weak_side, Rook);
     if (relative_rank(weak_side, weak_king) <= 1 && relative_rank(weak_side, strong_king) >= 3 &&
-        relative_rank(weak_side, rook) == 2 &&
-        (weak_pawns & rank_set[own_rank(weak_side, 1)]) &&
+        relative_rank(weak_side, rook) == 2 && (weak_pawns & rank_set[own_rank(weak_side, 1)]) &&
         (step_attacks[make_piece(weak_side, King)][weak_king] & weak_pawns) &&
         (step_attacks[make_piece(strong_side, Pawn)][rook] & weak_pawns))
         return ScaleDraw;

@@ -16,9 +16,9 @@ constexpr int KnightMobility[9] = {-30, -20, -10, 0, 10, 20, 25, 30, 30};
 constexpr int BishopMobility[14] = {-30, -15, 0, 15, 30, 45, 58, 66, 72, 76, 78, 80, 81, 82};
 constexpr int RookMobilityMg[15] = {-18, -12, -6, 0, 6, 12, 16, 21, 24, 27, 28, 29, 30, 31, 32};
 constexpr int RookMobilityEg[15] = {-30, -18, -6, 6, 18, 30, 42, 54, 66, 74, 78, 80, 81, 82, 83};
-constexpr int QueenMobilityMg[28] = {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 13, 14,
+constexpr int QueenMobilityMg[28] = {-10, -8, -6, -4, -2, 0,  2,  4,  6,  8,  10, 12, 13, 14,
                                      15,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr int QueenMobilityEg[28] = {-20, -15, -10, -5, 0, 5, 10, 15, 19, 23, 27, 29, 30, 30,
+constexpr int QueenMobilityEg[28] = {-20, -15, -10, -5, 0,  5,  10, 15, 19, 23, 27, 29, 30, 30,
                                      30,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
 
 // By relative square; only ranks 3 to 6 can hold an outpost.
@@ -215,8 +215,8 @@ void evaluate_opposite_wing_kings(const Board& board, EvalContext& context) {
 void evaluate_space(const Board& board, EvalContext& context, Color c) {
     Color e = c ^ 1;
     constexpr Bitboard CentreFiles = (FileABits << 2) | (FileABits << 3) | (FileABits << 4) | (FileABits << 5);
-    Bitboard region = CentreFiles & (c == White ? rank_set[1] | rank_set[2] | rank_set[3]
-                                                : rank_set[4] | rank_set[5] | rank_set[6]);
+    Bitboard region =
+        CentreFiles & (c == White ? rank_set[1] | rank_set[2] | rank_set[3] : rank_set[4] | rank_set[5] | rank_set[6]);
     Bitboard own_pawns = pieces_of(board, c, Pawn);
     Bitboard safe = region & ~own_pawns & ~context.attacks[e][Pawn] &
                     ~(context.attacks[e][AttackAll] & ~context.attacks[c][AttackAll]);

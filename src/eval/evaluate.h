@@ -21,12 +21,12 @@ struct EvalContext {
     Bitboard attacks[2][7];
     // The enemy king's neighbourhood, reaching one rank further towards us.
     Bitboard king_ring[2];
-    int ring_attacker_count[2];  // pieces hitting the ring, plus half the pawn hits next to the king
-    int ring_attacker_weight[2]; // knight 2, bishop 2, rook 3, queen 5 for each of those pieces
-    int near_king_hits[2];       // squares next to the enemy king those pieces attack
-    Move contact_mate_move[2];   // a queen move to an unanswerable contact check, or MoveNone
+    int ring_attacker_count[2];   // pieces hitting the ring, plus half the pawn hits next to the king
+    int ring_attacker_weight[2];  // knight 2, bishop 2, rook 3, queen 5 for each of those pieces
+    int near_king_hits[2];        // squares next to the enemy king those pieces attack
+    Move contact_mate_move[2];    // a queen move to an unanswerable contact check, or MoveNone
     int mobility_mg, mobility_eg; // unweighted
-    int king_danger_margin;      // danger penalty of the side to move's own king
+    int king_danger_margin;       // danger penalty of the side to move's own king
 };
 
 constexpr int AttackAll = 0;

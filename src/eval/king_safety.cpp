@@ -27,8 +27,8 @@ void find_contact_mate(const Board& board, EvalContext& context, Color c, Bitboa
     Color e = c ^ 1;
     Square k = board.king_squares[c];
     const Bitboard* enemy = context.attacks[e];
-    Bitboard escapes = context.attacks[c][King] & ~board.color_sets[c] &
-                       ~(enemy[Pawn] | enemy[Knight] | enemy[Bishop] | enemy[Rook]);
+    Bitboard escapes =
+        context.attacks[c][King] & ~board.color_sets[c] & ~(enemy[Pawn] | enemy[Knight] | enemy[Bishop] | enemy[Rook]);
     Bitboard occupancy = board.kind_sets[0];
     Bitboard defending_sliders = pieces_of(board, c, Rook) | pieces_of(board, c, Queen);
     Bitboard pinned = pinned_pieces(board, e);
@@ -60,7 +60,8 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
         Bitboard shield = pieces_of(board, c, Pawn) & file_and_neighbours[file_of(k)];
         int step = c == White ? 1 : -1;
         Rank r = rank_of(k);
-        shelter = 64 * count_squares(shield & rank_set[r + step]) + 32 * count_squares(shield & rank_set[r + 2 * step]) +
+        shelter = 64 * count_squares(shield & rank_set[r + step]) +
+                  32 * count_squares(shield & rank_set[r + 2 * step]) +
                   16 * count_squares(shield & rank_set[r + 3 * step]);
         context.mg += Sign[c] * shelter;
     }
@@ -72,14 +73,15 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
         return;
 
     // 3. Squares next to the king that only the king defends.
-    Bitboard undefended = own[King] & enemy[AttackAll] & ~(own[Pawn] | own[Knight] | own[Bishop] | own[Rook] | own[Queen]);
+    Bitboard undefended =
+        own[King] & enemy[AttackAll] & ~(own[Pawn] | own[Knight] | own[Bishop] | own[Rook] | own[Queen]);
     int units = 3 * (context.near_king_hits[e] + count_squares(undefended)) +
                 std::min(context.ring_attacker_count[e] * context.ring_attacker_weight[e] / 2, 25) +
                 KingDangerBySquare[relative_square(c, k)] - shelter / 32;
 
     // 4. Queen contact checks on those squares, supported by another piece.
-    Bitboard contact_checks = undefended & enemy[Queen] & ~board.color_sets[e] &
-                              (enemy[Pawn] | enemy[Knight] | enemy[Bishop] | enemy[Rook]);
+    Bitboard contact_checks =
+        undefended & enemy[Queen] & ~board.color_sets[e] & (enemy[Pawn] | enemy[Knight] | enemy[Bishop] | enemy[Rook]);
     units += count_squares(contact_checks) * queen_contact_check_bonus * (enemy_to_move ? 2 : 1);
     if (contact_checks && !board.checking_pieces)
         find_contact_mate(board, context, c, contact_checks);

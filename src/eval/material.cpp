@@ -18,8 +18,8 @@ struct EndgameMaterial {
 // Evaluation functions, in the order they are tested. The first row (two
 // knights against a bare king) has no function: it only scales to a draw.
 EndgameMaterial<EndgameEvaluationFunction> evaluated_endgames[] = {
-    {"NN", "", nullptr, {}},         {"P", "", kpk_evaluation, {}},   {"BN", "", kbnk_evaluation, {}},
-    {"R", "P", krkp_evaluation, {}}, {"R", "B", krkb_evaluation, {}}, {"R", "N", krkn_evaluation, {}},
+    {"NN", "", nullptr, {}},         {"P", "", kpk_evaluation, {}},     {"BN", "", kbnk_evaluation, {}},
+    {"R", "P", krkp_evaluation, {}}, {"R", "B", krkb_evaluation, {}},   {"R", "N", krkn_evaluation, {}},
     {"Q", "R", kqkr_evaluation, {}}, {"BB", "N", kbbkn_evaluation, {}},
 };
 

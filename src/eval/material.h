@@ -10,10 +10,10 @@
 #include "eval/signature_cache.h"
 
 struct MaterialEntry {
-    HashKey key;                 // the material_signature this entry was computed for
-    int16_t imbalance_mg;        // White minus Black, for both phases: +100 for White's bishop pair
-    uint8_t space_weight;        // squared number of minor pieces; 0 switches space off
-    uint8_t scale_factor[2];     // used when that colour is ahead; 64 unless drawish
+    HashKey key;             // the material_signature this entry was computed for
+    int16_t imbalance_mg;    // White minus Black, for both phases: +100 for White's bishop pair
+    uint8_t space_weight;    // squared number of minor pieces; 0 switches space off
+    uint8_t scale_factor[2]; // used when that colour is ahead; 64 unless drawish
     const EndgameEvaluationFunction* evaluation_function; // replaces the whole evaluation
     const ScalingFunction* scaling_function[2];           // asked first for that colour's factor
 };

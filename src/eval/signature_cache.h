@@ -16,8 +16,8 @@ void* allocate_cache_slots(int count, size_t size, const char* name);
 // SlotCount entries (a power of two) indexed by the low 32 bits of the
 // signature; a probe that finds another key in the slot overwrites it with
 // the entry Compute makes. Entry holds the signature it was made for in `key`.
-template <typename Entry, int SlotCount, HashKey Board::*Signature,
-          void (*Compute)(const Board&, Entry&, HashKey), const char* Name>
+template <typename Entry, int SlotCount, HashKey Board::*Signature, void (*Compute)(const Board&, Entry&, HashKey),
+          const char* Name>
 class SignatureCache {
     static_assert((SlotCount & (SlotCount - 1)) == 0, "slots are found by masking the signature");
 

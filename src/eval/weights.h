@@ -10,15 +10,15 @@
 // The evaluation options in their own units (percent, king-attack units),
 // each within its option range; the shell reads them from the option table.
 struct EvalOptions {
-    int mobility_mg;       // "Mobility (Middle Game)", percent
-    int mobility_eg;       // "Mobility (Endgame)"
-    int pawn_structure_mg; // "Pawn Structure (Middle Game)"
-    int pawn_structure_eg; // "Pawn Structure (Endgame)"
-    int passed_pawns_mg;   // "Passed Pawns (Middle Game)"
-    int passed_pawns_eg;   // "Passed Pawns (Endgame)"
-    int space;             // "Space"
-    int aggressiveness;    // "Aggressiveness": the danger to the opponent's king
-    int cowardice;         // "Cowardice": the danger to the engine's own king
+    int mobility_mg;               // "Mobility (Middle Game)", percent
+    int mobility_eg;               // "Mobility (Endgame)"
+    int pawn_structure_mg;         // "Pawn Structure (Middle Game)"
+    int pawn_structure_eg;         // "Pawn Structure (Endgame)"
+    int passed_pawns_mg;           // "Passed Pawns (Middle Game)"
+    int passed_pawns_eg;           // "Passed Pawns (Endgame)"
+    int space;                     // "Space"
+    int aggressiveness;            // "Aggressiveness": the danger to the opponent's king
+    int cowardice;                 // "Cowardice": the danger to the engine's own king
     std::string king_safety_curve; // "Quadratic" or "Linear"; any other text keeps the table
     int king_safety_coefficient;   // percent: 40 is a factor of 0.4
     int king_safety_x_intercept;

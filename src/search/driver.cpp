@@ -11,8 +11,8 @@
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
-#include "search/time_control.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 #include "support/clock.h"
 #include "support/output.h"
@@ -86,9 +86,8 @@ std::string search_figures() {
 
 void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
     scored_line_written = true;
-    write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " score " +
-               score_text(value) + search_figures() + " pv " +
-               line_text(root, pv));
+    write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) +
+               " score " + score_text(value) + search_figures() + " pv " + line_text(root, pv));
 }
 
 void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
@@ -98,8 +97,8 @@ void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
         const RootCandidate& r = root_list.moves[k];
         int depth = k <= searched_last ? iteration : iteration - 1;
         write_line("info multipv " + std::to_string(k + 1) + " score " + score_text(r.score) + " depth " +
-                   std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() + " pv " +
-                   line_text(root, r.pv));
+                   std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() +
+                   " pv " + line_text(root, r.pv));
     }
 }
 
@@ -277,7 +276,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         if (limits.wait_for_stop && ended_by_itself && wait_for_stop_or_ponderhit(false) == WaitQuit)
             return SearchQuit;
         write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
-                   " time " + std::to_string(elapsed_ms()) + " hashfull " + std::to_string(trans_table.fill_permille()));
+                   " time " + std::to_string(elapsed_ms()) + " hashfull " +
+                   std::to_string(trans_table.fill_permille()));
     }
     // 7. The answer, with the move to ponder on when the line has one.
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
@@ -375,7 +375,8 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     }
     // A short time limit is checked every millisecond or so: waiting 30000
     // nodes could overrun a small clock.
-    bool tight_clock = !s.unbounded_search.load(std::memory_order_relaxed) && time_control.time_hard_limit < TightTimeLimit;
+    bool tight_clock =
+        !s.unbounded_search.load(std::memory_order_relaxed) && time_control.time_hard_limit < TightTimeLimit;
     bool tight_move_time = limits.move_time != 0 && limits.move_time < TightTimeLimit;
     if (tight_clock || tight_move_time)
         time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);

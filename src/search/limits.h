@@ -7,15 +7,15 @@
 constexpr int SearchMovesCapacity = 500;
 
 struct SearchLimits {
-    bool infinite = false;      // no clock management; also set by a move time
-    bool ponder = false;        // search on the opponent's time until "ponderhit" or "stop"
-    bool wait_for_stop = false; // the word "infinite": "bestmove" only after "stop" or "quit"
-    int time = 0;               // clock of the side to move, ms
-    int increment = 0;          // increment of the side to move, ms
-    int moves_to_go = 0;        // moves to the next time control, 0 = rest of the game
-    int depth = 0;              // plies, 0 = none
-    int nodes = 0;              // 0 = none
-    int move_time = 0;          // ms, 0 = none
+    bool infinite = false;       // no clock management; also set by a move time
+    bool ponder = false;         // search on the opponent's time until "ponderhit" or "stop"
+    bool wait_for_stop = false;  // the word "infinite": "bestmove" only after "stop" or "quit"
+    int time = 0;                // clock of the side to move, ms
+    int increment = 0;           // increment of the side to move, ms
+    int moves_to_go = 0;         // moves to the next time control, 0 = rest of the game
+    int depth = 0;               // plies, 0 = none
+    int nodes = 0;               // 0 = none
+    int move_time = 0;           // ms, 0 = none
     bool restrict_moves = false; // "searchmoves" was given: search only the listed moves
     int search_move_count = 0;
     Move search_moves[SearchMovesCapacity] = {}; // the listed legal moves, ended by MoveNone

@@ -13,8 +13,7 @@ bool is_killer(const PlyState& p, Move m) { return m == p.killer1 || m == p.kill
 // Reduced only past the first moves of the node and not where the remaining
 // depth is already small.
 bool late_move_reducible(const MoveLoop& loop, const MoveStep& step, int number) {
-    return loop.depth >= LmrMinDepth && step.extension == 0 &&
-           number >= search_params.full_depth_moves[loop.kind] &&
+    return loop.depth >= LmrMinDepth && step.extension == 0 && number >= search_params.full_depth_moves[loop.kind] &&
            reducible_move(loop.plies[loop.ply], step.move, step.facts);
 }
 
@@ -99,8 +98,8 @@ Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value 
         value = alpha + 1;
         if (late_move_reducible(loop, step, number)) {
             here.reduction = LateMoveReduction;
-            value = -scout_search(board, loop.plies, -alpha, step.new_depth - LateMoveReduction, child, true,
-                                  loop.thread);
+            value =
+                -scout_search(board, loop.plies, -alpha, step.new_depth - LateMoveReduction, child, true, loop.thread);
         }
         if (value > alpha) {
             here.reduction = 0;

@@ -34,14 +34,14 @@ bool reducible_move(const PlyState& ply_state, Move move, const MoveFacts& facts
 // What every move of one node's loop shares. At a null-window node alpha is
 // beta - 1.
 struct MoveLoop {
-    Board& board;          // the thread's board at the node
-    PlyState* plies;       // the thread's ply stack
+    Board& board;    // the thread's board at the node
+    PlyState* plies; // the thread's ply stack
     SearchThread& thread;
     int ply;
-    Depth depth;           // the node's remaining depth
-    NodeKind kind;         // which column of the extension and reduction parameters
-    Bitboard discoverers;  // discovery candidates of the side to move
-    bool mate_threat;      // the opponent threatens mate (never known at the root or a shared node)
+    Depth depth;          // the node's remaining depth
+    NodeKind kind;        // which column of the extension and reduction parameters
+    Bitboard discoverers; // discovery candidates of the side to move
+    bool mate_threat;     // the opponent threatens mate (never known at the root or a shared node)
 };
 
 // A move prepared for its search.

@@ -7,10 +7,19 @@ int stage_table[StageTableSize];
 void init_stage_table() {
     // Main search, check evasions, first quiescence ply, deeper quiescence.
     const int table[StageTableSize] = {
-        StageHashMove, StageMateKiller, StageGoodCaptures, StageQuiets, StageBadCaptures, StageStop,
-        StageEvasions, StageStop,
-        StageQuiescenceCaptures, StageQuiescenceChecks, StageStop,
-        StageQuiescenceCaptures, StageStop,
+        StageHashMove,
+        StageMateKiller,
+        StageGoodCaptures,
+        StageQuiets,
+        StageBadCaptures,
+        StageStop,
+        StageEvasions,
+        StageStop,
+        StageQuiescenceCaptures,
+        StageQuiescenceChecks,
+        StageStop,
+        StageQuiescenceCaptures,
+        StageStop,
     };
     for (int i = 0; i < StageTableSize; i++)
         stage_table[i] = table[i];
@@ -47,8 +56,8 @@ void MoveSelector::score_good_captures() {
         Move m = moves[i].move;
         int e = exchange_value(board, origin(m), destination(m));
         if (e >= 0)
-            moves[i].score = promotion(m) ? 2560
-                                          : victim_value(board, destination(m)) - type_of(board.placement[origin(m)]);
+            moves[i].score =
+                promotion(m) ? 2560 : victim_value(board, destination(m)) - type_of(board.placement[origin(m)]);
         else
             moves[i].score = e;
     }

@@ -50,8 +50,8 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
     while (alpha < beta && (move = selector.next_move()) != MoveNone) {
         bool check = gives_check(board, move, dc);
         Square from = origin(move), to = destination(move);
-        bool passed_push = board.placement[from] == make_piece(us, Pawn) &&
-                           !(front_span[us][to] & pieces_of(board, us ^ 1, Pawn));
+        bool passed_push =
+            board.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(board, us ^ 1, Pawn));
         here.current_move = move;
         move_count++;
         if (!check_here) {
@@ -59,8 +59,8 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
             // null-window node above alpha.
             if (search_params.futility_qsearch && !check && !promotion(move) && !passed_push && beta - alpha == 1 &&
                 board.non_pawn_sum[us] > QuiescenceFutilityMaterial) {
-                Value fv = std::max(value_on(board, to, material_mg), value_on(board, to, material_eg)) +
-                           static_value + search_params.futility_margin_0 + king_margin;
+                Value fv = std::max(value_on(board, to, material_mg), value_on(board, to, material_eg)) + static_value +
+                           search_params.futility_margin_0 + king_margin;
                 if (fv < alpha) {
                     best = std::max(best, fv);
                     continue;

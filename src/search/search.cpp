@@ -59,8 +59,8 @@ bool stopping(SearchThread& thread) { return search_aborted() || must_stop_threa
 // enough and still open, and nothing is stopping.
 bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
     return active_threads.load(std::memory_order_relaxed) > 1 && best < beta &&
-           depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 &&
-           !stopping(thread) && any_thread_idle(thread.index);
+           depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 && !stopping(thread) &&
+           any_thread_idle(thread.index);
 }
 
 } // namespace
@@ -195,7 +195,8 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     // 6-7. The move source, and whether the opponent threatens mate in one.
     PlyState& here = plies[ply];
     MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth);
-    bool mate_threat = search_params.mate_threat_extension[NodePv] > 0 && can_mate_in_one(board, board.side_to_move ^ 1);
+    bool mate_threat =
+        search_params.mate_threat_extension[NodePv] > 0 && can_mate_in_one(board, board.side_to_move ^ 1);
     bool check_here = in_check(board);
     Bitboard dc = discovery_candidates(board, board.side_to_move);
 
@@ -270,7 +271,8 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
     TransEntry entry;
     if (trans_table.lookup(board.board_key, entry)) {
         Value v = score_from_stored(entry.value, ply);
-        bool usable = entry.depth >= depth || v >= std::max(beta, ValueMateBound) || v < std::min(beta, -ValueMateBound);
+        bool usable =
+            entry.depth >= depth || v >= std::max(beta, ValueMateBound) || v < std::min(beta, -ValueMateBound);
         if (usable && (((entry.bound() & BoundLower) && v >= beta) || ((entry.bound() & BoundUpper) && v < beta))) {
             here.current_move = entry.move();
             return v;
@@ -329,9 +331,9 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
                 continue;
             if (depth < FutilityMaxDepth && rough < beta) {
                 if (futility_value == ValueNone)
-                    futility_value = static_eval(board, thread) +
-                                     (depth < 4 ? search_params.futility_margin_1
-                                                : search_params.futility_margin_2 + 32 * (depth - 4));
+                    futility_value =
+                        static_eval(board, thread) + (depth < 4 ? search_params.futility_margin_1
+                                                                : search_params.futility_margin_2 + 32 * (depth - 4));
                 if (futility_value < beta) {
                     best = std::max(best, futility_value);
                     continue;

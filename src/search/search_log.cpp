@@ -104,8 +104,8 @@ std::string log_header_text(const std::string& fen, bool infinite, bool ponder, 
 
 std::string log_footer_text(uint64_t nodes, int64_t nodes_per_second, const std::string& best_san,
                             const std::string& ponder_san) {
-    return "Nodes: " + std::to_string(nodes) + "\n" + "Nodes/second: " + std::to_string(nodes_per_second) +
-           "\n" + "Best move: " + best_san + "\n" + "Ponder move: " + ponder_san + "\n";
+    return "Nodes: " + std::to_string(nodes) + "\n" + "Nodes/second: " + std::to_string(nodes_per_second) + "\n" +
+           "Best move: " + best_san + "\n" + "Ponder move: " + ponder_san + "\n";
 }
 
 void log_open(const std::string& name) {
@@ -120,9 +120,7 @@ void log_close() {
     log_stream.clear();
 }
 
-bool log_is_open() {
-    return log_stream.is_open();
-}
+bool log_is_open() { return log_stream.is_open(); }
 
 void log_write(const std::string& text) {
     if (!log_stream.is_open())

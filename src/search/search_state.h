@@ -46,12 +46,12 @@ struct SearchParams {
     int passed_pawn_extension[2];
     int pawn_endgame_extension[2];
     int mate_threat_extension[2];
-    int full_depth_moves[2];  // "Full Depth Moves" + 1
-    Depth threat_depth;       // "Threat Depth" in plies, times OnePly
-    Depth selective_depth;    // "Selective Plies" times OnePly
+    int full_depth_moves[2]; // "Full Depth Moves" + 1
+    Depth threat_depth;      // "Threat Depth" in plies, times OnePly
+    Depth selective_depth;   // "Selective Plies" times OnePly
     bool futility_qsearch;
     bool futility_main;
-    Value futility_margin_0;  // centipawns converted to units
+    Value futility_margin_0; // centipawns converted to units
     Value futility_margin_1;
     Value futility_margin_2;
     Depth razor_depth;        // "Maximum Razoring Depth" times OnePly, plus 2

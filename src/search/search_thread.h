@@ -45,15 +45,15 @@ struct alignas(64) SearchThread {
     std::atomic<bool> line_report_due{false};    // print the current line at the next node ("UCI_ShowCurrLine")
 
     alignas(64) std::atomic<uint64_t> nodes{0}; // nodes searched in the current search; written only by the owner
-    std::atomic<int> seldepth{0};               // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
-    int nodes_after_poll = 0;                   // thread 0 only: nodes since the last poll
-    int index = 0;                              // 0 is the main thread
-    Board board;                                // the thread's private copy of the searched position
-    PlyState plies[PlyStackSize];               // the thread's line, ply 0 is the root
-    EvalContext eval;                           // scratch record of evaluate
-    EvalCaches* eval_caches = nullptr;          // its material and pawn caches while it takes part in searches
-    RecentEval recent_evals[RecentEvalCount];   // its latest evaluations, by board key
-    uint64_t recent_evals_salt = 0;             // this search's salt for their keys
+    std::atomic<int> seldepth{0};      // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
+    int nodes_after_poll = 0;          // thread 0 only: nodes since the last poll
+    int index = 0;                     // 0 is the main thread
+    Board board;                       // the thread's private copy of the searched position
+    PlyState plies[PlyStackSize];      // the thread's line, ply 0 is the root
+    EvalContext eval;                  // scratch record of evaluate
+    EvalCaches* eval_caches = nullptr; // its material and pawn caches while it takes part in searches
+    RecentEval recent_evals[RecentEvalCount]; // its latest evaluations, by board key
+    uint64_t recent_evals_salt = 0;           // this search's salt for their keys
     // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
     SplitNode split_nodes[MaxSplitsPerThread];
 };

@@ -23,22 +23,22 @@ constexpr int MaxSplitsPerThread = 8;
 // every move fetched here would take the line that all the threads below
 // are reading.
 struct SplitNode {
-    SplitNode* parent;          // the node the master worked at when it split this one, or none
-    std::atomic<bool> finished; // a cut-off happened: everyone below must stop
-    Board board;                // the position at the node
-    PlyState* parent_plies;     // the master's ply stack: the best line is copied back there
-    int ply;                    // e.g. 5
-    Depth depth;                // remaining depth, e.g. 12 (six plies)
-    Value beta;                 // upper bound of the window
-    bool pv_node;               // open window (alpha, beta) or null window below beta
-    Bitboard discoverers;       // discovery candidates of the side to move, for gives_check
-    int master;                 // thread that created the node
-    MoveSelector* selector;     // the master's move source, shared under the lock
-    alignas(64) Lock lock;      // guards the selector, best, alpha, the PV copy, workers and joined
-    std::atomic<Value> alpha;   // best lower bound so far (beta - 1 at a null-window node)
-    std::atomic<Value> best;    // best score so far
-    std::atomic<int> moves;     // moves taken so far, the master's count before the split included
-    std::atomic<int> workers;   // threads still working here, master included
+    SplitNode* parent;                    // the node the master worked at when it split this one, or none
+    std::atomic<bool> finished;           // a cut-off happened: everyone below must stop
+    Board board;                          // the position at the node
+    PlyState* parent_plies;               // the master's ply stack: the best line is copied back there
+    int ply;                              // e.g. 5
+    Depth depth;                          // remaining depth, e.g. 12 (six plies)
+    Value beta;                           // upper bound of the window
+    bool pv_node;                         // open window (alpha, beta) or null window below beta
+    Bitboard discoverers;                 // discovery candidates of the side to move, for gives_check
+    int master;                           // thread that created the node
+    MoveSelector* selector;               // the master's move source, shared under the lock
+    alignas(64) Lock lock;                // guards the selector, best, alpha, the PV copy, workers and joined
+    std::atomic<Value> alpha;             // best lower bound so far (beta - 1 at a null-window node)
+    std::atomic<Value> best;              // best score so far
+    std::atomic<int> moves;               // moves taken so far, the master's count before the split included
+    std::atomic<int> workers;             // threads still working here, master included
     std::atomic<bool> joined[MaxThreads]; // which threads besides the master work here
     // Per thread: a copy of the master's plies up to the node, then its own work area.
     alignas(64) PlyState plies[MaxThreads][PlyStackSize];

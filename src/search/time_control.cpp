@@ -55,8 +55,7 @@ bool time_is_up(int t) {
     const TimeControl& tc = time_control;
     const SearchState& s = search_state;
     const int64_t extended = int64_t(tc.time_target) + tc.time_bonus;
-    return t > tc.time_hard_limit ||
-           (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
+    return t > tc.time_hard_limit || (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
            (!s.root_fail_high.load(std::memory_order_relaxed) && !any_ply1_re_search() &&
             !s.score_dropped.load(std::memory_order_relaxed) && t > 6 * extended);
 }
@@ -156,8 +155,8 @@ bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_
     SearchState& s = search_state;
     int n = current_iteration();
     // 1. A single legal move, or a mate confirmed by two iterations.
-    bool stop = n >= 6 && (root_moves == 1 || (std::abs(value) >= ValueMateBound &&
-                                               std::abs(s.iteration_score[n - 1]) >= ValueMateBound));
+    bool stop = n >= 6 && (root_moves == 1 ||
+                           (std::abs(value) >= ValueMateBound && std::abs(s.iteration_score[n - 1]) >= ValueMateBound));
     // 2. An easy move: the first move took nearly all the effort.
     uint64_t all = total_nodes();
     if (n >= 8 && s.obvious_move != MoveNone && s.obvious_move == first_move) {

@@ -9,12 +9,12 @@
 #include "search/search_thread.h"
 
 struct TimeControl {
-    int time_target = 0;     // the normal time for this move, ms
-    int time_hard_limit = 0; // never searched beyond, ms
-    int time_bonus = 0;      // extra time while the best move is unstable, ms
-    int fixed_move_time = 0; // "movetime", 0 = none
-    int depth_limit = 0;     // "depth" in plies, 0 = none
-    int node_limit = 0;      // "nodes", 0 = none
+    int time_target = 0;       // the normal time for this move, ms
+    int time_hard_limit = 0;   // never searched beyond, ms
+    int time_bonus = 0;        // extra time while the best move is unstable, ms
+    int fixed_move_time = 0;   // "movetime", 0 = none
+    int depth_limit = 0;       // "depth" in plies, 0 = none
+    int node_limit = 0;        // "nodes", 0 = none
     int poll_interval = 30000; // thread-0 nodes between polls
     int last_info_time = 0;    // elapsed time of the last progress line; kept across searches
 };

@@ -7,7 +7,14 @@
 
 class LineScanner;
 
-enum OptionType : int { OptionSpin = 0, OptionCombo = 1, OptionCheck = 2, OptionString = 3, OptionButton = 4, OptionEnd = 5 };
+enum OptionType : int {
+    OptionSpin = 0,
+    OptionCombo = 1,
+    OptionCheck = 2,
+    OptionString = 3,
+    OptionButton = 4,
+    OptionEnd = 5
+};
 
 struct OptionRecord {
     char name[50];           // e.g. "Hash"

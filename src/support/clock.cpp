@@ -22,10 +22,6 @@ int32_t clock_ms() {
     return int32_t(low);
 }
 
-int32_t clock_difference(int32_t later, int32_t earlier) {
-    return int32_t(uint32_t(later) - uint32_t(earlier));
-}
+int32_t clock_difference(int32_t later, int32_t earlier) { return int32_t(uint32_t(later) - uint32_t(earlier)); }
 
-int32_t search_elapsed_ms() {
-    return clock_difference(clock_ms(), search_start_time.load(std::memory_order_relaxed));
-}
+int32_t search_elapsed_ms() { return clock_difference(clock_ms(), search_start_time.load(std::memory_order_relaxed)); }

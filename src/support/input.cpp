@@ -9,8 +9,8 @@ namespace {
 
 struct InputReader {
     int fd = 0;
-    std::string buffer; // bytes read but not yet handed out
-    bool ended = false; // read() reported the end of input or an error
+    std::string buffer;           // bytes read but not yet handed out
+    bool ended = false;           // read() reported the end of input or an error
     std::deque<std::string> held; // lines kept for the command loop, oldest first
 };
 

@@ -2,9 +2,7 @@
 
 #include <climits>
 
-bool is_space_char(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool is_space_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 int parse_int(const std::string& text) {
     size_t i = 0;

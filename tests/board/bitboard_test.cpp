@@ -86,7 +86,8 @@ TEST_F(BitboardTest, BasicSetsAndSpans) {
     EXPECT_EQ(ahead_ranks[Black][0], 0u);
     EXPECT_EQ(ahead_ranks[Black][2], rank_set[0] | rank_set[1]);
 
-    Bitboard d5_to_f8 = (file_set[3] | file_set[4] | file_set[5]) & (rank_set[4] | rank_set[5] | rank_set[6] | rank_set[7]);
+    Bitboard d5_to_f8 =
+        (file_set[3] | file_set[4] | file_set[5]) & (rank_set[4] | rank_set[5] | rank_set[6] | rank_set[7]);
     EXPECT_EQ(front_span[White][sq("e4")], d5_to_f8);
     EXPECT_EQ(side_span[Black][sq("a5")], set_of({"b4", "b3", "b2", "b1"}));
     EXPECT_EQ(side_span[White][sq("h7")], set_of({"g8"}));
@@ -159,7 +160,8 @@ TEST_F(BitboardTest, SliderEdgeCases) {
 }
 
 TEST_F(BitboardTest, RelevantSquares) {
-    EXPECT_EQ(rook_relevant[sq("a1")], set_of({"a2", "a3", "a4", "a5", "a6", "a7", "b1", "c1", "d1", "e1", "f1", "g1"}));
+    EXPECT_EQ(rook_relevant[sq("a1")],
+              set_of({"a2", "a3", "a4", "a5", "a6", "a7", "b1", "c1", "d1", "e1", "f1", "g1"}));
     EXPECT_EQ(bishop_relevant[sq("a1")], set_of({"b2", "c3", "d4", "e5", "f6", "g7"}));
     EXPECT_EQ(count_squares(rook_relevant[sq("e4")]), 10);
     EXPECT_EQ(count_squares(rook_relevant[sq("e1")]), 11);

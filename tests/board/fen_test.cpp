@@ -78,13 +78,13 @@ TEST_F(BoardTest, HalfmoveClockIsReadWithinWhatThePositionAllows) {
     const std::pair<const char*, int> cases[] = {
         {"8/8/8/4k3/8/8/8/KQ6 w - - 37 60", 37},
         {"8/8/8/4k3/8/8/8/KQ6 w - - 100 60", 100},
-        {"8/8/8/4k3/8/8/8/KQ6 w - - 150 90", 100},  // the rule has drawn the game by 100
+        {"8/8/8/4k3/8/8/8/KQ6 w - - 150 90", 100}, // the rule has drawn the game by 100
         {"8/8/8/4k3/8/8/8/KQ6 w - - -5 60", 0},
         {"8/8/8/4k3/8/8/8/KQ6 w - - x 60", 0},
-        {"8/8/8/4k3/8/8/8/KQ6 w - -", 0},           // no clock field
-        {"8/8/8/4k3/8/8/8/KQ6 w - - moves ", 0},    // as the position command hands it on
+        {"8/8/8/4k3/8/8/8/KQ6 w - -", 0},                                    // no clock field
+        {"8/8/8/4k3/8/8/8/KQ6 w - - moves ", 0},                             // as the position command hands it on
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 12 1", 0}, // a double step was the last move
-        {"4k3/8/8/8/8/8/8/4K3 b - e3 9 1", 0},      // also when no capture could follow it
+        {"4k3/8/8/8/8/8/8/4K3 b - e3 9 1", 0},                               // also when no capture could follow it
     };
     for (const auto& [fen, clock] : cases) {
         const Board b = board_from(fen);
@@ -102,9 +102,9 @@ TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
         {"rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 12}, // unknown letter
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR z KQkq - 0 1", 44}, // side letter
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR wKQkq - 0 1", 45},  // no blank after the side
-        {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 8},    // ninth square on a rank
-        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 18},    // nine empty squares
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -", 43},  // ninth rank
+        {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 8},     // ninth square on a rank
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 18},     // nine empty squares
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -", 43},   // ninth rank
         {"4k3/8/8/8/8/8/8/8 w - -", 17},                                  // no white king
         {"4k3/8/8/8/8/8/8/3KK3 w - -", 18},                               // two white kings
         {"P3k3/8/8/8/8/8/8/4K3 w - -", 0},                                // pawn on the eighth rank
@@ -115,7 +115,7 @@ TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 43},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 45},
         {"", 0},
-        {"4k3/8/8/8/8/8/8/K6R w H -", 22},                                // rook letter without a king on b..g
+        {"4k3/8/8/8/8/8/8/K6R w H -", 22}, // rook letter without a king on b..g
         {"4k3/8/8/8/8/8/8/R6K w A -", 22},
     };
     for (const Case& c : cases) {

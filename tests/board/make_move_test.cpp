@@ -194,13 +194,13 @@ TEST_F(BoardTest, ExchangeValues) {
         int value;
     };
     const Case cases[] = {
-        {"4k3/8/8/4p3/3n4/4P3/8/4K3 w - - 0 1", "e3", "d4", 2},   // pawn takes a knight defended by a pawn
-        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1", "d5", -9},   // queen takes a pawn defended by a pawn
-        {"4k3/8/8/3b4/8/8/8/3RK3 w - - 0 1", "d1", "d5", 3},      // rook takes an undefended bishop
-        {"4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", "d1", "e5", 0},      // nothing on the target square
-        {"3rk3/8/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2", "d5", 1},   // the second rook backs the first up
-        {"8/8/4k3/3p4/8/8/8/3RK3 w - - 0 1", "d1", "d5", -4},     // the king recaptures safely
-        {"8/8/4k3/3p4/8/8/3R4/3QK3 w - - 0 1", "d2", "d5", 1},    // the king may not recapture
+        {"4k3/8/8/4p3/3n4/4P3/8/4K3 w - - 0 1", "e3", "d4", 2}, // pawn takes a knight defended by a pawn
+        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1", "d5", -9}, // queen takes a pawn defended by a pawn
+        {"4k3/8/8/3b4/8/8/8/3RK3 w - - 0 1", "d1", "d5", 3},    // rook takes an undefended bishop
+        {"4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", "d1", "e5", 0},    // nothing on the target square
+        {"3rk3/8/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2", "d5", 1}, // the second rook backs the first up
+        {"8/8/4k3/3p4/8/8/8/3RK3 w - - 0 1", "d1", "d5", -4},   // the king recaptures safely
+        {"8/8/4k3/3p4/8/8/3R4/3QK3 w - - 0 1", "d2", "d5", 1},  // the king may not recapture
     };
     for (const Case& c : cases) {
         const Board b = board_from(c.fen);
@@ -312,8 +312,15 @@ TEST_F(BoardTest, MateInOne) {
 void expect_valid_moves_are_the_legal_ones(const Board& b) {
     MoveEntry legal[MaxMoves];
     const int n = generate_legal(b, legal);
-    const Move extras[] = {0, EnPassantFlag, CastleFlag, Move(Knight << 12), Move(Bishop << 12), Move(Rook << 12),
-                           Move(Queen << 12), Move(1 << 12), Move(King << 12)};
+    const Move extras[] = {0,
+                           EnPassantFlag,
+                           CastleFlag,
+                           Move(Knight << 12),
+                           Move(Bishop << 12),
+                           Move(Rook << 12),
+                           Move(Queen << 12),
+                           Move(1 << 12),
+                           Move(King << 12)};
     for (Square from = 0; from < 64; from++)
         for (Square to = 0; to < 64; to++)
             for (Move extra : extras) {

@@ -77,9 +77,9 @@ TEST_F(BoardTest, StandardAlgebraicNotation) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", "e4"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", "Nf3"},
         {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e4d5", "exd5"},
-        {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2"},          // file decides
-        {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},            // rank decides
-        {"8/7k/8/Q7/8/8/8/Q3Q1K1 w - - 0 1", "a1e5", "Qa1e5"},         // neither is unique
+        {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2"}, // file decides
+        {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},   // rank decides
+        {"8/7k/8/Q7/8/8/8/Q3Q1K1 w - - 0 1", "a1e5", "Qa1e5"}, // neither is unique
         {"8/7k/8/Q7/8/8/8/Q3Q1K1 w - - 0 1", "e1e5", "Qee5"},
         {"4k3/8/8/1N6/8/8/8/1N2K3 w - - 0 1", "b1c3", "N1c3"},
         {"8/4P3/8/8/k7/8/8/4K3 w - - 0 1", "e7e8q", "e8=Q+"},

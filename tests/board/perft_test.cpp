@@ -105,8 +105,7 @@ TEST(PerftToolTest, PrintsEveryRootMoveAndTheTotal) {
 
 TEST(PerftToolTest, CastlingNotationFollowsTheFenCastlingField) {
     // The FEN as remaining words, and as one argument.
-    const std::vector<std::string> standard =
-        run_perft_tool({"1", "4k3/8/8/8/8/8/8/R3K2R", "w", "KQ", "-", "0", "1"});
+    const std::vector<std::string> standard = run_perft_tool({"1", "4k3/8/8/8/8/8/8/R3K2R", "w", "KQ", "-", "0", "1"});
     EXPECT_NE(std::find(standard.begin(), standard.end(), "e1g1: 1"), standard.end());
     EXPECT_NE(std::find(standard.begin(), standard.end(), "e1c1: 1"), standard.end());
     EXPECT_EQ(standard.back(), "Nodes searched: 26");

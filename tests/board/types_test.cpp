@@ -21,11 +21,11 @@ TEST(TypesTest, MoveEncoding) {
         Move word;
     };
     const Case cases[] = {
-        {make_move_word(12, 28), 0x31C},                  // e2e4
-        {promotion_move(52, 60, Queen), 0x5D3C},          // e7e8q
-        {castle_move(4, 7), 0x10107},                     // white O-O, standard start
-        {castle_move(4, 0), 0x10100},                     // white O-O-O
-        {en_passant_move(36, 43), 0x892B},                // e5xd6
+        {make_move_word(12, 28), 0x31C},         // e2e4
+        {promotion_move(52, 60, Queen), 0x5D3C}, // e7e8q
+        {castle_move(4, 7), 0x10107},            // white O-O, standard start
+        {castle_move(4, 0), 0x10100},            // white O-O-O
+        {en_passant_move(36, 43), 0x892B},       // e5xd6
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.move, c.word);

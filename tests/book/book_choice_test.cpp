@@ -63,7 +63,9 @@ struct PickTest : ::testing::Test {
 TEST_F(PickTest, ChoosesInProportionToTheWeights) {
     Board b = board_after(start_fen, "");
     HashKey k = book_key(b);
-    use_book({{k - 1, book_move("d2d4"), 50}, {k, book_move("e2e4"), 1}, {k, book_move("g1f3"), 3},
+    use_book({{k - 1, book_move("d2d4"), 50},
+              {k, book_move("e2e4"), 1},
+              {k, book_move("g1f3"), 3},
               {k + 1, book_move("c2c4"), 50}});
     seed_random_word(2024);
     std::map<std::string, int> seen;
@@ -108,7 +110,7 @@ TEST_F(PickTest, TurnsStoredMovesIntoLegalEngineMoves) {
         {promotion_fen, book_move("b7a8", 4), promotion_move(49, 56, Queen)},
         {promotion_fen, book_move("b7a8", 1), promotion_move(49, 56, Knight)},
         {promotion_fen, book_move("b7b8", 3), promotion_move(49, 57, Rook)},
-        {promotion_fen, book_move("b7a8"), MoveNone},   // a pawn must promote
+        {promotion_fen, book_move("b7a8"), MoveNone},    // a pawn must promote
         {promotion_fen, book_move("e2e4", 4), MoveNone}, // and only a pawn can
         {start_fen, book_move("e2e5"), MoveNone},
         {start_fen, book_move("e7e5"), MoveNone},

@@ -68,8 +68,8 @@ TEST_F(BookFileTest, NameIsEmptyUnlessAnOpenFileHoldsARecord) {
 
 // Keys with the top bit set must sort after the others: the comparison is unsigned.
 TEST_F(BookFileTest, FindsTheFirstRecordOfEachKey) {
-    const std::vector<uint64_t> keys = {3, 3, 7, 9, 9, 9, 9, 9, 0x8000000000000000ULL, 0xFFFFFFFFFFFFFFFFULL,
-                                        0xFFFFFFFFFFFFFFFFULL};
+    const std::vector<uint64_t> keys = {
+        3, 3, 7, 9, 9, 9, 9, 9, 0x8000000000000000ULL, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFFFULL};
     std::vector<StoredRecord> records;
     for (uint64_t k : keys)
         records.push_back({k, 1, 1});
@@ -112,8 +112,9 @@ TEST_F(BookFileTest, AFileThatShrinksClosesTheBookWithTheReason) {
         size_t length;
         const char* message;
     };
-    for (Case c : {Case{41, "Failed to read 2 bytes from book file\n"}, Case{32, "Failed to read 8 bytes from book file\n"},
-                   Case{36, "Failed to read 8 bytes from book file\n"}}) {
+    for (Case c :
+         {Case{41, "Failed to read 2 bytes from book file\n"}, Case{32, "Failed to read 8 bytes from book file\n"},
+          Case{36, "Failed to read 8 bytes from book file\n"}}) {
         open_book(path);
         ASSERT_EQ(opening_book.record_count, 3);
         ASSERT_EQ(truncate(path.c_str(), off_t(c.length)), 0);

@@ -55,8 +55,8 @@ std::string book_answer(const std::vector<std::string>& lines) {
     if (lines.size() != 3 || lines[0].rfind(named, 0) != 0 || lines[1].rfind("info depth 0 score cp ", 0) != 0)
         return "";
     const std::string move = lines[0].substr(named.size());
-    if (lines[2] != "bestmove " + move || move.find(' ') != std::string::npos ||
-        lines[1].size() < move.size() + 4 || lines[1].substr(lines[1].size() - move.size() - 4) != " pv " + move)
+    if (lines[2] != "bestmove " + move || move.find(' ') != std::string::npos || lines[1].size() < move.size() + 4 ||
+        lines[1].substr(lines[1].size() - move.size() - 4) != " pv " + move)
         return "";
     return move;
 }
@@ -89,7 +89,8 @@ TEST_F(BookProtocolTest, AnswersFromAOneRecordBookWithoutASearch) {
 
 TEST_F(BookProtocolTest, ReadsOnlyWholeRecordsOfA24ByteFile) {
     std::string path = dir.file("partial.bin");
-    std::string bytes = record_bytes({{StartKey, book_move("d2d4"), 1}}) + record_bytes({{StartKey, book_move("e2e4"), 9}}).substr(0, 8);
+    std::string bytes = record_bytes({{StartKey, book_move("d2d4"), 1}}) +
+                        record_bytes({{StartKey, book_move("e2e4"), 9}}).substr(0, 8);
     ASSERT_EQ(bytes.size(), 24u);
     write_file(path, bytes);
     BookEngine engine(dir);
@@ -138,8 +139,9 @@ TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     engine.send("position startpos");
     std::vector<std::string> first = engine.go();
     EXPECT_FALSE(answered_from_book(first));
-    EXPECT_EQ(notices(first), std::vector<std::string>{"info string Book File " + path +
-                                                       " cannot be opened: No such file or directory; searching instead"});
+    EXPECT_EQ(notices(first),
+              std::vector<std::string>{"info string Book File " + path +
+                                       " cannot be opened: No such file or directory; searching instead"});
     EXPECT_EQ(first[0].rfind("info string ", 0), 0u) << "said before the search starts";
     // Once per name, though the file is tried again at every "go".
     std::vector<std::string> second = engine.go();
@@ -153,8 +155,9 @@ TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     engine.use_book(empty);
     std::vector<std::string> lines = engine.go();
     EXPECT_FALSE(answered_from_book(lines));
-    EXPECT_EQ(notices(lines), std::vector<std::string>{"info string Book File " + empty +
-                                                       " is not a book: it holds no whole 16-byte record; searching instead"});
+    EXPECT_EQ(notices(lines),
+              std::vector<std::string>{"info string Book File " + empty +
+                                       " is not a book: it holds no whole 16-byte record; searching instead"});
     std::string folder = dir.file("folder.bin");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     engine.use_book(folder);
@@ -225,8 +228,9 @@ TEST_F(BookProtocolTest, ChoosesBetweenMovesByWeight) {
 
 // A file that breaks under the engine costs the book, not the game.
 TEST_F(BookProtocolTest, ABookThatBreaksIsReportedAndTheEngineSearches) {
-    std::string path = book("breaking.bin", {{1, book_move("a2a3"), 1}, {StartKey, book_move("e2e4"), 1},
-                                             {AfterE4Key, book_move("e7e5"), 1}});
+    std::string path =
+        book("breaking.bin",
+             {{1, book_move("a2a3"), 1}, {StartKey, book_move("e2e4"), 1}, {AfterE4Key, book_move("e7e5"), 1}});
     BookEngine engine(dir);
     engine.use_book(path);
     engine.send("position startpos");

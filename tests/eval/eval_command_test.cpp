@@ -21,7 +21,8 @@ TEST(EvalCommand, PrintsTheSumsAndTheFullEvaluation) {
     EngineProcess engine;
     // The start position: the table values cancel, leaving White's move term;
     // the full evaluation is rounded down to a multiple of 4.
-    EXPECT_EQ(eval_lines(engine), (std::vector<std::string>{"Incremental mg: 25", "Incremental eg: 10", "Full eval: 24"}));
+    EXPECT_EQ(eval_lines(engine),
+              (std::vector<std::string>{"Incremental mg: 25", "Incremental eg: 10", "Full eval: 24"}));
 
     // A known endgame answers through its evaluation function, unrounded and
     // from the side to move's point of view.

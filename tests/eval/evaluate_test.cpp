@@ -65,10 +65,10 @@ TEST_F(EvaluateTest, MirroredPositionsEvaluateAlike) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
         "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-        "6k1/5ppp/8/2Q5/8/1q6/5PPP/3R2K1 w - -",  // queens and a rook near both kings
-        "8/8/1p3k2/8/2P1P3/5K2/8/8 w - -",        // a pawn ending: the race terms
-        "2b3k1/6p1/8/8/8/8/1P6/2B3K1 w - -",      // opposite-coloured bishops
-        "r5k1/8/8/8/8/8/5PPP/1R4K1 w - -",        // KRPPPKR
+        "6k1/5ppp/8/2Q5/8/1q6/5PPP/3R2K1 w - -", // queens and a rook near both kings
+        "8/8/1p3k2/8/2P1P3/5K2/8/8 w - -",       // a pawn ending: the race terms
+        "2b3k1/6p1/8/8/8/8/1P6/2B3K1 w - -",     // opposite-coloured bishops
+        "r5k1/8/8/8/8/8/5PPP/1R4K1 w - -",       // KRPPPKR
     };
     int compared = 0;
     for (const char* fen : starts) {

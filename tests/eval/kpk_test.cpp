@@ -5,8 +5,6 @@
 
 namespace {
 
-
-
 bool white_wins(const char* wk, const char* p, const char* bk, Color stm) {
     return probe_kpk(White, sq(wk), sq(bk), sq(p), stm);
 }
@@ -36,8 +34,8 @@ TEST_F(KpkTest, KnownPositions) {
     } cases[] = {
         {"a8", "a7", "c8", false, false}, // the white king is shut in
         {"a8", "a7", "c7", false, false},
-        {"e6", "e5", "e8", true, true},   // opposition is not needed with the king on the sixth
-        {"e5", "e4", "e7", false, true},  // White to move cannot gain the opposition
+        {"e6", "e5", "e8", true, true},  // opposition is not needed with the king on the sixth
+        {"e5", "e4", "e7", false, true}, // White to move cannot gain the opposition
         {"e1", "e2", "e8", true, false},
         {"c6", "d7", "d8", false, true},  // Kd6 stalemates; Black to move must leave with Ke7
         {"b1", "h7", "g7", false, false}, // Black to move takes the unprotected pawn

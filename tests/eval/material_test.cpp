@@ -54,12 +54,12 @@ TEST_F(MaterialTest, ScaleFactorsOfDrawishMaterial) {
         const char* fen;
         int white, black;
     } cases[] = {
-        {"4k3/8/8/8/8/8/8/1NN1K3 w - -", 0, 0},      // two knights cannot force mate
-        {"r3k3/8/8/8/8/8/8/R2NK3 w - -", 6, 6},      // rook and knight against rook
-        {"r3k3/8/8/8/8/8/8/R2BK3 w - -", 12, 6},     // rook and bishop against rook
-        {"q3k3/8/8/8/8/8/8/Q3K3 w - -", 0, 0},       // equal material without pawns
-        {"4k3/p7/8/8/8/8/P7/R3K3 w - -", 64, 64},     // pawns keep the factor
-        {"4k3/p7/8/8/8/8/8/1R1BK2B w - -", 64, 64},  // a big edge keeps it too
+        {"4k3/8/8/8/8/8/8/1NN1K3 w - -", 0, 0},     // two knights cannot force mate
+        {"r3k3/8/8/8/8/8/8/R2NK3 w - -", 6, 6},     // rook and knight against rook
+        {"r3k3/8/8/8/8/8/8/R2BK3 w - -", 12, 6},    // rook and bishop against rook
+        {"q3k3/8/8/8/8/8/8/Q3K3 w - -", 0, 0},      // equal material without pawns
+        {"4k3/p7/8/8/8/8/P7/R3K3 w - -", 64, 64},   // pawns keep the factor
+        {"4k3/p7/8/8/8/8/8/1R1BK2B w - -", 64, 64}, // a big edge keeps it too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "harness/uci_engine.h"
+#include "search_fixture.h"
 #include "shell/go.h"
 #include "shell/line_scanner.h"
-#include "search_fixture.h"
 
 namespace {
 
@@ -288,7 +288,8 @@ TEST(GoCommand, StopAndNextCommandsSentTogetherAreNotLost) {
 }
 
 bool has_multi_pv_line(const std::vector<std::string>& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("info multipv", 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.rfind("info multipv", 0) == 0; });
 }
 
 // Lines that arrive while a search runs (other than stop, ponderhit, quit and

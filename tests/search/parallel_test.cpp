@@ -16,12 +16,12 @@
 #include "search/search_thread.h"
 #include "search/split.h"
 #include "search/threads.h"
+#include "search_fixture.h"
 #include "shell/bench_positions.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "support/input.h"
 #include "support/output.h"
-#include "search_fixture.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
         if (!words_after(l, "pv").empty())
             last_pv = l;
     ASSERT_NE(last_pv.find(" score mate " + std::to_string(n) + " "), std::string::npos)
-        << threads << " threads, " << fen << "\n" << last_pv;
+        << threads << " threads, " << fen << "\n"
+        << last_pv;
     std::vector<std::string> pv = words_after(last_pv, "pv");
     ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
     EXPECT_TRUE(is_mating_line(board_from(fen), pv)) << threads << " threads: " << last_pv;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "harness/uci_engine.h"
 #include "harness/temp_dir.h"
+#include "harness/uci_engine.h"
 #include "search/search_log.h"
 #include "search_fixture.h"
 
@@ -132,7 +132,8 @@ TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
     e.send("setoption name Use Search Log value true");
     e.send("setoption name Search Log Filename value log.txt");
     std::vector<std::string> first = e.search(StartFen, "go depth 6");
-    std::vector<std::string> second = e.search(MiddleGameFen, "go wtime 900000 btime 2000 winc 7 binc 30 movestogo 3 depth 5");
+    std::vector<std::string> second =
+        e.search(MiddleGameFen, "go wtime 900000 btime 2000 winc 7 binc 30 movestogo 3 depth 5");
     e.send("isready");
     ASSERT_EQ(e.read_line(), "readyok");
 
@@ -142,8 +143,8 @@ TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
     std::vector<LogRecord> records = parse_records(lines);
     ASSERT_EQ(records.size(), 2u);
     expect_record_matches(records[0], StartFen, "infinite: 0 ponder: 0 time: 0 increment: 0 moves to go: 0", first);
-    expect_record_matches(records[1], MiddleGameFen,
-                          "infinite: 0 ponder: 0 time: 2000 increment: 30 moves to go: 3", second);
+    expect_record_matches(records[1], MiddleGameFen, "infinite: 0 ponder: 0 time: 2000 increment: 30 moves to go: 3",
+                          second);
     for (const auto& l : first)
         EXPECT_EQ(l.rfind("info currline", 0), std::string::npos) << "current lines are off by default";
 }

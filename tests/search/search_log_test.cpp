@@ -5,18 +5,17 @@
 #include <string>
 
 #include "harness/temp_dir.h"
-#include "search_fixture.h"
 #include "search/search_log.h"
+#include "search_fixture.h"
 #include "shell/uci.h"
 
 namespace {
 
 TEST(SearchLogFormat, PawnScores) {
     const std::pair<Value, const char*> cases[] = {
-        {102, "+0.50"},         {-204, "-1.00"},       {0, "+0.00"},
-        {-1, "-0.00"},          {29799, "+146.07"},    {-29799, "-146.07"},
-        {mate_in(1), "#1"},     {mate_in(3), "#2"},    {29800, "#100"},
-        {mated_in(2), "-#1"},   {mated_in(4), "-#2"},  {-29800, "-#100"},
+        {102, "+0.50"},     {-204, "-1.00"},      {0, "+0.00"},         {-1, "-0.00"},
+        {29799, "+146.07"}, {-29799, "-146.07"},  {mate_in(1), "#1"},   {mate_in(3), "#2"},
+        {29800, "#100"},    {mated_in(2), "-#1"}, {mated_in(4), "-#2"}, {-29800, "-#100"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(pawn_score_text(value), text) << value;
@@ -24,9 +23,8 @@ TEST(SearchLogFormat, PawnScores) {
 
 TEST(SearchLogFormat, ClockTimes) {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "00:00"},          {999, "00:00"},        {65432, "01:05"},
-        {3599999, "59:59"},    {3600000, "1:00:00"},  {3723000, "1:02:03"},
-        {36000000, "10:00:00"}, {-5, "00:00"},
+        {0, "00:00"},         {999, "00:00"},       {65432, "01:05"},       {3599999, "59:59"},
+        {3600000, "1:00:00"}, {3723000, "1:02:03"}, {36000000, "10:00:00"}, {-5, "00:00"},
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(clock_text(ms), text) << ms;
@@ -34,8 +32,8 @@ TEST(SearchLogFormat, ClockTimes) {
 
 TEST(SearchLogFormat, NodeCountsInEightColumns) {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0, "       0"},           {999999, "  999999"},         {1000000, "   1000k"},
-        {999999999, " 999999k"},   {1000000000, "   1000M"},      {12345678901234ULL, "12345678M"},
+        {0, "       0"},         {999999, "  999999"},     {1000000, "   1000k"},
+        {999999999, " 999999k"}, {1000000000, "   1000M"}, {12345678901234ULL, "12345678M"},
     };
     for (const auto& [nodes, text] : cases)
         EXPECT_EQ(node_count_text(nodes), text) << nodes;
@@ -107,8 +105,8 @@ TEST(SearchLogFormat, SanLinesPlayTheLineOut) {
     EXPECT_EQ(san_line(start, line_of(start, {"e2e4", "0000", "d2d4"}).data()), "e4 (null) d4 ");
     EXPECT_EQ(san_line(start, line_of(start, {}).data()), "");
     // A Ruy Lopez past column 50 goes on under the move column.
-    const auto ruy = line_of(start, {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1",
-                                     "f8e7", "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8"});
+    const auto ruy = line_of(start, {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
+                                     "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8"});
     EXPECT_EQ(san_line(start, ruy.data()),
               "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5 Bb3 \n" + std::string(30, ' ') + "d6 c3 O-O ");
     // The caller's board is left as it was.

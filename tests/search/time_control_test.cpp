@@ -18,9 +18,8 @@ TEST(AllotTime, FollowsTheFormulasOnTheirExamples) {
         bool ponder;
         int target, hard_limit;
     } cases[] = {
-        {60000, 0, 0, false, 1500, 7500},  {60000, 0, 0, true, 1875, 7500},
-        {60000, 2000, 0, false, 4000, 15000}, {1000, 0, 1, false, 500, 500},
-        {400, 0, 1, false, 200, -100},     {60000, 0, 40, false, 3000, 6000},
+        {60000, 0, 0, false, 1500, 7500}, {60000, 0, 0, true, 1875, 7500}, {60000, 2000, 0, false, 4000, 15000},
+        {1000, 0, 1, false, 500, 500},    {400, 0, 1, false, 200, -100},   {60000, 0, 40, false, 3000, 6000},
         {60000, 0, 40, true, 3750, 6000},
     };
     for (const auto& c : cases) {
@@ -37,12 +36,22 @@ TEST(AllotTime, NeverPlansBeyondTheClockWhateverTheGuiSends) {
         {100, 5000, 0},  // an increment far above the remaining time
         {300, 0, 1},     // the last move before the control with little left
         {2000, 1900, 0}, // increment - 100 above a quarter of the clock
-        {50, 0, 0},      {1, 0, 0},   {0, 0, 0}, {-500, 0, 0}, {-500, 1000, 0},
-        {600, 0, -3},    // a negative moves-to-go
+        {50, 0, 0},
+        {1, 0, 0},
+        {0, 0, 0},
+        {-500, 0, 0},
+        {-500, 1000, 0},
+        {600, 0, -3},       // a negative moves-to-go
         {2000000000, 0, 2}, // four times the clock overflows 32 bits
         // Extremes, whose sums and quotients overflow 32 bits.
-        {INT_MAX, INT_MAX, 0}, {1000, INT_MAX, 0}, {INT_MIN, INT_MIN, 0}, {INT_MAX, 0, 1},
-        {INT_MIN, 0, -1},   {INT_MIN, 0, 0}, {INT_MAX, 0, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MAX, 0},
+        {1000, INT_MAX, 0},
+        {INT_MIN, INT_MIN, 0},
+        {INT_MAX, 0, 1},
+        {INT_MIN, 0, -1},
+        {INT_MIN, 0, 0},
+        {INT_MAX, 0, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases)
         for (bool ponder : {false, true}) {
@@ -60,20 +69,19 @@ TEST(ScoreText, CentipawnsAndMateDistances) {
         Value v;
         const char* text;
     } cases[] = {
-        {204, "cp 100"},       {-103, "cp -50"},          {0, "cp 0"},
-        {29799, "cp 14607"},   {29800, "mate 100"},       {mate_in(1), "mate 1"},
-        {mate_in(2), "mate 1"}, {mate_in(3), "mate 2"},   {mated_in(2), "mate -1"},
+        {204, "cp 100"},          {-103, "cp -50"},       {0, "cp 0"},
+        {29799, "cp 14607"},      {29800, "mate 100"},    {mate_in(1), "mate 1"},
+        {mate_in(2), "mate 1"},   {mate_in(3), "mate 2"}, {mated_in(2), "mate -1"},
         {mated_in(4), "mate -2"}, {-29800, "mate -100"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(score_text(c.v), c.text) << c.v;
 }
 
-
 // The stop rules read the search's shared state; each case sets what it
 // needs on a cleared state, and the state is cleared again afterwards.
 class TimeDecisions : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
     static void clear() {
@@ -132,8 +140,8 @@ TEST_F(TimeDecisions, TimeIsUpAtTheHardLimitOrTheTargetTheRootStateAllows) {
         search_threads[0].ply1_re_search = c.ply1_re_search;
         EXPECT_EQ(time_is_up(c.elapsed), c.up)
             << "target " << c.target << " bonus " << c.bonus << " hard " << c.hard_limit << " ordinal "
-            << c.root_move_ordinal << " fail high " << c.fail_high << " dropped " << c.score_dropped
-            << " re-search " << c.ply1_re_search << " elapsed " << c.elapsed;
+            << c.root_move_ordinal << " fail high " << c.fail_high << " dropped " << c.score_dropped << " re-search "
+            << c.ply1_re_search << " elapsed " << c.elapsed;
     }
 }
 

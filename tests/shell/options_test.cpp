@@ -116,7 +116,8 @@ TEST_F(OptionsTest, ProcessorDependentDefaults) {
         const char* threads;
         const char* split;
     };
-    for (const Case& c : {Case{1, "1", "4"}, Case{4, "4", "4"}, Case{5, "5", "6"}, Case{8, "7", "6"}, Case{16, "7", "6"}}) {
+    for (const Case& c :
+         {Case{1, "1", "4"}, Case{4, "4", "4"}, Case{5, "5", "6"}, Case{8, "7", "6"}, Case{16, "7", "6"}}) {
         std::strcpy(find_option("Minimum Split Depth")->default_value, "4");
         init_option_defaults(c.processors);
         EXPECT_STREQ(find_option("Threads")->default_value, c.threads) << c.processors;

@@ -43,7 +43,8 @@ TEST_F(PositionTest, StartposFenAndMoves) {
         {"", "fen " + start_position, start},
         {"startpos moves d2d4", "foo moves e7e5", after_d4_e5}, // any other first word keeps the board
         // The en-passant field is read, as every word is followed by a blank.
-        {"", "fen rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6"},
+        {"", "fen rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6"},
     };
     for (const Case& c : cases) {
         set_from_fen(root_board, start_position);

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "harness/engine_process.h"
-#include "harness/uci_engine.h"
 #include "harness/temp_dir.h"
+#include "harness/uci_engine.h"
 #include "support/system.h"
 
 namespace {

@@ -50,7 +50,8 @@ TEST(SelfPlay, CountsAPvPastADrawAndABestmoveWithoutAScore) {
                "    'position startpos') n=0 ;;\n"
                "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
                "    go*) case $n in\n"
-               "      0) echo 'info depth 9 score cp 0 pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3'; echo 'bestmove g1f3' ;;\n"
+               "      0) echo 'info depth 9 score cp 0 pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3'; echo "
+               "'bestmove g1f3' ;;\n"
                "      1) echo 'bestmove g8f6' ;;\n"
                "      2) echo 'info depth 1 score cp 0 pv f3g1 f6g8'; echo 'bestmove f3g1' ;;\n"
                "      *) echo 'info depth 1 score cp 0 pv f6g8'; echo 'bestmove f6g8' ;;\n"
@@ -68,8 +69,9 @@ TEST(SelfPlay, CountsAPvPastADrawAndABestmoveWithoutAScore) {
         output += line + "\n";
     EXPECT_EQ(tool.wait_exit(10000), 1) << output;
     EXPECT_NE(output.find("PV continues past a repetition draw at g1f3"), std::string::npos) << output;
-    EXPECT_NE(output.find("PVs past a fifty-move or repetition draw 1, bestmoves without a scored info line before them 1"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("PVs past a fifty-move or repetition draw 1, bestmoves without a scored info line before them 1"),
+        std::string::npos)
         << output;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "FAILED");
@@ -84,7 +86,8 @@ TEST(SelfPlay, APonderSearchFromADrawnPositionMayNameItsMove) {
     {
         std::ofstream out(script);
         out << "#!/bin/sh\n"
-               "move_at() { case $(($1 % 4)) in 0) echo g1f3 ;; 1) echo g8f6 ;; 2) echo f3g1 ;; *) echo f6g8 ;; esac; }\n"
+               "move_at() { case $(($1 % 4)) in 0) echo g1f3 ;; 1) echo g8f6 ;; 2) echo f3g1 ;; *) echo f6g8 ;; esac; "
+               "}\n"
                "n=0\n"
                "pondering=0\n"
                "while read -r line; do\n"

@@ -18,7 +18,9 @@ struct PipeInput : ::testing::Test {
         ::close(fds[0]);
         set_input_descriptor(0);
     }
-    void write_text(const std::string& text) { ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size())); }
+    void write_text(const std::string& text) {
+        ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    }
     void close_writer() {
         ::close(fds[1]);
         fds[1] = -1;

@@ -29,8 +29,8 @@ std::string illegal_in_line(Board b, const std::vector<std::string>& words, size
 } // namespace
 
 std::string info_line_fault(const Board& searched, const std::vector<std::string>& w) {
-    static const char* number_words[] = {"depth", "seldepth", "time", "nodes", "multipv", "currmovenumber",
-                                         "hashfull", "nps", "tbhits", "sbhits", "cpuload"};
+    static const char* number_words[] = {"depth",    "seldepth", "time",   "nodes",  "multipv", "currmovenumber",
+                                         "hashfull", "nps",      "tbhits", "sbhits", "cpuload"};
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& k = w[i];
         bool number_word = false;

@@ -167,16 +167,16 @@ private:
     std::deque<long long> ready_due;  // and when each must be answered
     bool banner_seen = false;
     bool uci_sent = false, setoption_sent = false, position_sent = false, diagram_sent = false;
-    int hash_megabytes = 32;    // the largest "Hash" asked for
-    int hash_now = 32;          // the current one
-    int table_renewals = 0;     // "ucinewgame" since the last "readyok"
+    int hash_megabytes = 32; // the largest "Hash" asked for
+    int hash_now = 32;       // the current one
+    int table_renewals = 0;  // "ucinewgame" since the last "readyok"
     bool exit_expected = false;
     long long exit_deadline = -1;
     bool ended = false;
-    std::unordered_set<std::string> sent;   // every line sent, to recognise its echo
-    std::deque<std::string> echo_words;     // the further words of the last unknown command
+    std::unordered_set<std::string> sent; // every line sent, to recognise its echo
+    std::deque<std::string> echo_words;   // the further words of the last unknown command
     size_t stderr_done = 0;
-    size_t written_part = 0; // bytes of the line being sent already written
+    size_t written_part = 0;  // bytes of the line being sent already written
     std::string unterminated; // a last line sent without its line feed
     std::deque<std::string> recent;
 
@@ -308,8 +308,7 @@ private:
         else if (word == "ucinewgame") {
             set_from_fen(board, start_fen);
             table_renewals++;
-        }
-        else if (word == "flip")
+        } else if (word == "flip")
             flip_board(board, board);
         else if (word == "d" || word == "eval" || word == "key")
             diagram_sent = true;
@@ -453,8 +452,7 @@ private:
             if (ended)
                 return;
             long long next = until;
-            for (long long d : {search.active ? search.deadline : -1,
-                                ready_due.empty() ? -1 : ready_due.front(),
+            for (long long d : {search.active ? search.deadline : -1, ready_due.empty() ? -1 : ready_due.front(),
                                 exit_expected ? exit_deadline : -1})
                 if (d >= 0)
                     next = std::min(next, d + 1);
@@ -481,12 +479,13 @@ private:
             return;
         const long long now = now_ms();
         if (!ready_due.empty() && now > ready_due.front())
-            fail("isready not answered", "no \"readyok\" " + std::to_string(now - ready_sent.front()) +
-                                             " ms after \"isready\"");
+            fail("isready not answered",
+                 "no \"readyok\" " + std::to_string(now - ready_sent.front()) + " ms after \"isready\"");
         if (search.active && search.deadline >= 0 && now > search.deadline && !exit_expected)
             fail(search.stop_time >= 0 ? "no bestmove after stop" : "no bestmove within the limit",
                  "no \"bestmove\" " +
-                     std::to_string(now - (search.stop_time >= 0 ? search.stop_time : search.limit_end)) + " ms after " +
+                     std::to_string(now - (search.stop_time >= 0 ? search.stop_time : search.limit_end)) +
+                     " ms after " +
                      (search.stop_time >= 0 ? std::string("\"stop\"") : "the limit of " + shown(search.go_line)));
         if (exit_expected && now > exit_deadline)
             fail("no exit", "the engine did not end after \"quit\" or the end of input");
@@ -500,10 +499,12 @@ private:
                 return;
             const std::string line = all.substr(stderr_done, end - stderr_done);
             stderr_done = end + 1;
-            static const char* const documented[] = {
-                "Illegal move in position command: ", "Failed to read 8 bytes from book file",
-                "Failed to read 2 bytes from book file", "Failed to read book entry at index ",
-                "Failed to open book file ", "Failed to allocate "};
+            static const char* const documented[] = {"Illegal move in position command: ",
+                                                     "Failed to read 8 bytes from book file",
+                                                     "Failed to read 2 bytes from book file",
+                                                     "Failed to read book entry at index ",
+                                                     "Failed to open book file ",
+                                                     "Failed to allocate "};
             bool known = false;
             for (const char* d : documented)
                 known |= starts_with(line, d);
@@ -632,8 +633,8 @@ private:
         }
         const Move m = legal_in_either(search.board, w[1]);
         if (m == MoveNone)
-            fail("illegal bestmove", shown(line) + " in " + board_to_fen(search.board) + " after " +
-                                         shown(search.go_line));
+            fail("illegal bestmove",
+                 shown(line) + " in " + board_to_fen(search.board) + " after " + shown(search.go_line));
         if (search.limits.restricted &&
             std::find(search.limits.allowed.begin(), search.limits.allowed.end(), m) == search.limits.allowed.end())
             fail("bestmove outside searchmoves", shown(line) + " for " + shown(search.go_line));

@@ -11,11 +11,11 @@
 struct FuzzConfig {
     std::string engine;
     std::string work_dir;
-    int ready_ms = 1000;      // "isready" answered within this ...
-    int stop_ms = 100;        // ... "stop" within this ...
-    int margin_ms = 0;        // ... plus this, and every "go" limit plus this
+    int ready_ms = 1000;        // "isready" answered within this ...
+    int stop_ms = 100;          // ... "stop" within this ...
+    int margin_ms = 0;          // ... plus this, and every "go" limit plus this
     int small_search_ms = 3000; // "go depth 1..4" and "go nodes" up to 50000
-    int exit_ms = 5000;       // from "quit" or the end of input to the exit
+    int exit_ms = 5000;         // from "quit" or the end of input to the exit
     // Allowed per GB of "Hash" for freeing the table and taking a new one
     // ("ucinewgame" before an "isready" or a "go", every "go"): the system
     // releases the pages the searches touched (a third of a second for a
@@ -36,8 +36,8 @@ struct Latencies {
 
 struct StreamResult {
     bool failed = false;
-    std::string kind;   // what failed, in a few words (shrinking keeps it)
-    std::string detail; // the line and the circumstances
+    std::string kind;        // what failed, in a few words (shrinking keeps it)
+    std::string detail;      // the line and the circumstances
     bool fatal_exit = false; // the engine could not allocate and said so
     Latencies latencies;
 };

@@ -41,23 +41,50 @@ const char* const fen_pool[] = {
 };
 
 const char* const extreme_numbers[] = {
-    "0", "-0", "1", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
-    "9223372036854775807", "9223372036854775808", "-9223372036854775809", "99999999999999999999999999999", "+12",
-    "--5", "12abc", "0x1F", "1e9", "3.5", "", "-", "+",
+    "0",
+    "-0",
+    "1",
+    "-1",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "4294967295",
+    "4294967296",
+    "9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775809",
+    "99999999999999999999999999999",
+    "+12",
+    "--5",
+    "12abc",
+    "0x1F",
+    "1e9",
+    "3.5",
+    "",
+    "-",
+    "+",
 };
 
 const char* const vocabulary[] = {
-    "go", "position", "startpos", "fen", "moves", "setoption", "name", "value", "depth", "nodes", "movetime",
-    "wtime", "btime", "winc", "binc", "movestogo", "infinite", "ponder", "searchmoves", "e2e4", "a7a8q", "e1g1",
-    "e1h1", "0000", "(none)", "isready", "stop", "quit", "ponderhit", "uci", "ucinewgame", "debug", "on", "off",
-    "register", "later", "Hash", "Threads", "MultiPV", "true", "false", "-", "w", "b", "KQkq", "d", "eval", "key",
-    "flip", "8/8/8/8/8/8/8/K6k", "Book", "File", "Clear",
+    "go",         "position", "startpos", "fen",         "moves",
+    "setoption",  "name",     "value",    "depth",       "nodes",
+    "movetime",   "wtime",    "btime",    "winc",        "binc",
+    "movestogo",  "infinite", "ponder",   "searchmoves", "e2e4",
+    "a7a8q",      "e1g1",     "e1h1",     "0000",        "(none)",
+    "isready",    "stop",     "quit",     "ponderhit",   "uci",
+    "ucinewgame", "debug",    "on",       "off",         "register",
+    "later",      "Hash",     "Threads",  "MultiPV",     "true",
+    "false",      "-",        "w",        "b",           "KQkq",
+    "d",          "eval",     "key",      "flip",        "8/8/8/8/8/8/8/K6k",
+    "Book",       "File",     "Clear",
 };
 
 // Words the engine acts on during a search (compared loosely: a line that
 // starts with any of them, in any case, is not sent while one runs).
-const char* const command_words[] = {"quit", "stop", "ponderhit", "isready", "uci", "ucinewgame", "position",
-                                     "setoption", "go", "d", "flip", "eval", "key", "debug", "register"};
+const char* const command_words[] = {"quit",       "stop",     "ponderhit", "isready", "uci",
+                                     "ucinewgame", "position", "setoption", "go",      "d",
+                                     "flip",       "eval",     "key",       "debug",   "register"};
 
 struct Generator {
     std::mt19937_64 random;
@@ -70,8 +97,14 @@ struct Generator {
     uint64_t below(uint64_t n) { return n ? random() % n : 0; }
     int range(int lo, int hi) { return lo + int(below(uint64_t(hi - lo + 1))); }
     bool chance(int percent) { return int(below(100)) < percent; }
-    template <class T, size_t N> T pick(const T (&list)[N]) { return list[below(N)]; }
-    template <class T> T pick(const std::vector<T>& list) { return list[below(list.size())]; }
+    template <class T, size_t N>
+    T pick(const T (&list)[N]) {
+        return list[below(N)];
+    }
+    template <class T>
+    T pick(const std::vector<T>& list) {
+        return list[below(list.size())];
+    }
 
     // Now and then a line arrives in two writes, the second up to 60 ms later.
     void send(const std::string& line) {
@@ -221,9 +254,9 @@ struct Generator {
     }
 
     std::string garbage_move() {
-        static const char* const garbage[] = {"e2e5", "e7e8q", "a1a1", "zz99", "e2", "e2e4e5", "O-O", "0000",
-                                              "(none)", "e1g1", "e1h1", "E2E4", "h9h1", "a0a1", "e7e8k", "e7e8x",
-                                              "",      "e2e4 ", "\x01\x02", "--", "moves"};
+        static const char* const garbage[] = {"e2e5",  "e7e8q",  "a1a1", "zz99",  "e2",       "e2e4e5", "O-O",
+                                              "0000",  "(none)", "e1g1", "e1h1",  "E2E4",     "h9h1",   "a0a1",
+                                              "e7e8k", "e7e8x",  "",     "e2e4 ", "\x01\x02", "--",     "moves"};
         std::string g = pick(garbage);
         return g.empty() ? binary_line().substr(0, 6) : g;
     }
@@ -270,8 +303,8 @@ struct Generator {
                          std::string("-K"), std::string("HAha"), std::string("qQ"), std::string("KQkq-")});
             break;
         case 3:
-            f[3] = pick({std::string("e9"), std::string("z3"), std::string("e3"), std::string("e6"),
-                         std::string("a1"), std::string("-3"), std::string("h6h3"), std::string("d6")});
+            f[3] = pick({std::string("e9"), std::string("z3"), std::string("e3"), std::string("e6"), std::string("a1"),
+                         std::string("-3"), std::string("h6h3"), std::string("d6")});
             break;
         case 4:
         case 5:
@@ -389,8 +422,8 @@ struct Generator {
                 return std::to_string(range(r.min, r.max));
             }
         case OptionCheck:
-            return pick({std::string("true"), std::string("false"), std::string("True"), std::string("1"),
-                         std::string("")});
+            return pick(
+                {std::string("true"), std::string("false"), std::string("True"), std::string("1"), std::string("")});
         case OptionCombo:
             return chance(70) ? std::string(r.combo_values[below(2)]) : pick(vocabulary);
         case OptionButton:
@@ -460,10 +493,10 @@ struct Generator {
                 line += " " + garbage_move();
             break;
         case 8: // numbers at and beyond the int range
-            line += pick({std::string(" depth "), std::string(" nodes "), std::string(" movetime "),
-                          std::string(" wtime "), std::string(" btime "), std::string(" winc "),
-                          std::string(" movestogo ")}) +
-                    pick(extreme_numbers);
+            line +=
+                pick({std::string(" depth "), std::string(" nodes "), std::string(" movetime "), std::string(" wtime "),
+                      std::string(" btime "), std::string(" winc "), std::string(" movestogo ")}) +
+                pick(extreme_numbers);
             unbounded = true;
             break;
         case 9:
@@ -549,8 +582,8 @@ struct Generator {
             send("isready");
         else if (what < 67)
             send(pick({std::string("uci"), std::string("ucinewgame"), std::string("d"), std::string("eval"),
-                       std::string("key"), std::string("flip"), std::string("debug on"),
-                       std::string("register later"), std::string("stop"), std::string("ponderhit")}));
+                       std::string("key"), std::string("flip"), std::string("debug on"), std::string("register later"),
+                       std::string("stop"), std::string("ponderhit")}));
         else if (what < 74)
             send(mutate(pick({std::string("isready"), std::string("ucinewgame"), std::string("uci"),
                               std::string("go depth 2"), std::string("stop"), std::string("quit now")})));
@@ -647,10 +680,10 @@ FuzzFiles make_fuzz_files() {
     mkdir((d + "logdir").c_str(), 0755);
     // A book in the working directory under the default name.
     write_file(d + "book.bin", good);
-    files.books = {"good.bin", "empty.bin", "random.bin", "partial.bin", "short.bin", "bookdir", "missing.bin",
-                   d + "good.bin", "/dev/null", "", "book.bin", "/proc/self/mem"};
-    files.logs = {"log.txt", "logdir", d + "logdir", "/proc/version", "/nonexistent/dir/log.txt", "/dev/full",
-                  "", "SearchLog.txt"};
+    files.books = {"good.bin",     "empty.bin", "random.bin", "partial.bin", "short.bin",     "bookdir", "missing.bin",
+                   d + "good.bin", "/dev/null", "",           "book.bin",    "/proc/self/mem"};
+    files.logs = {"log.txt",   "logdir", d + "logdir",   "/proc/version", "/nonexistent/dir/log.txt",
+                  "/dev/full", "",       "SearchLog.txt"};
     return files;
 }
 
@@ -697,7 +730,8 @@ std::string step_text(const Step& step, bool full) {
         return "wait " + std::to_string(step.ms);
     if (step.kind == Step::Close)
         return "close";
-    std::string text = step.split ? "split " + std::to_string(step.split) + " " + std::to_string(step.ms) + " " : "send ";
+    std::string text =
+        step.split ? "split " + std::to_string(step.split) + " " + std::to_string(step.ms) + " " : "send ";
     const std::string& line = step.text;
     size_t shown = full ? line.size() : std::min<size_t>(line.size(), 300);
     for (size_t i = 0; i < shown; i++) {
