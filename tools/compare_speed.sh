@@ -132,11 +132,13 @@ row "speed $speed_depth nps" speed_nps
 row "perft $perft_depth nps" perft_nps
 row "start-up ms (quit)" startup_ms
 row "peak memory MB (Hash 32)" memory_mb
-row "smp nps, 1 thread" smp_abs_nps_1
-for t in 2 4 8; do
-    row "smp nps, $t threads" "smp_abs_nps_$t"
-    row "smp nps ratio, $t threads" "smp_nps_$t"
-    row "smp time speed-up, $t thr" "smp_speedup_$t"
-done
+if [ "$smp_rounds" -gt 0 ]; then
+    row "smp nps, 1 thread" smp_abs_nps_1
+    for t in 2 4 8; do
+        row "smp nps, $t threads" "smp_abs_nps_$t"
+        row "smp nps ratio, $t threads" "smp_nps_$t"
+        row "smp time speed-up, $t thr" "smp_speedup_$t"
+    done
+fi
 echo "signatures: base $(sort -u "$work/base.signature" | tr '\n' ' ')current $(sort -u "$work/current.signature" | tr '\n' ' ')"
 echo "machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
