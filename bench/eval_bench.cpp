@@ -18,6 +18,7 @@
 #include "eval/material.h"
 #include "eval/psq.h"
 #include "eval/weights.h"
+#include "harness/board_tables.h"
 #include "shell/settings.h"
 #include "support/random.h"
 
@@ -32,11 +33,7 @@ EvalCaches* caches = nullptr;
 // games, the same on every run; each game runs until it ends or 120 plies.
 const std::vector<Board>& positions() {
     static std::vector<Board> set = [] {
-        seed_random();
-        init_line_tables();
-        init_bitboards();
-        init_signature_keys();
-        init_piece_square_tables(0);
+        init_board_tables();
         init_endgame_signatures();
         caches = new_eval_caches();
         init_kpk_bitbase();

@@ -7,20 +7,13 @@
 #include "board/board.h"
 #include "board/perft.h"
 #include "eval/psq.h"
+#include "harness/board_tables.h"
 #include "support/random.h"
 
 namespace {
 
 Board board_from(const char* fen) {
-    static const bool tables = [] {
-        seed_random();
-        init_line_tables();
-        init_bitboards();
-        init_signature_keys();
-        init_piece_square_tables(0);
-        return true;
-    }();
-    (void)tables;
+    init_board_tables();
     Board b;
     set_from_fen(b, fen);
     return b;

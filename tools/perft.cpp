@@ -11,6 +11,7 @@
 #include "board/notation.h"
 #include "board/perft.h"
 #include "eval/psq.h"
+#include "harness/board_tables.h"
 #include "shell/line_scanner.h"
 #include "shell/uci.h"
 #include "support/output.h"
@@ -39,12 +40,7 @@ int main(int argc, char** argv) {
         write_error("Usage: perft DEPTH [FEN]");
         return 1;
     }
-    // The same tables as the engine builds at start-up, in the same order.
-    seed_random();
-    init_line_tables();
-    init_bitboards();
-    init_signature_keys();
-    init_piece_square_tables(0);
+    init_board_tables();
 
     const int depth = parse_int(argv[1]);
     std::string fen;

@@ -29,6 +29,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "eval/psq.h"
+#include "harness/board_tables.h"
 #include "harness/engine_process.h"
 #include "selfplay/game_rules.h"
 #include "selfplay/info_check.h"
@@ -609,12 +610,7 @@ int main(int argc, char** argv) {
         std::fputs(usage_text, help ? stdout : stderr);
         return help ? 0 : 2;
     }
-    // The board tables, built as the engine builds them.
-    seed_random();
-    init_line_tables();
-    init_bitboards();
-    init_signature_keys();
-    init_piece_square_tables(0);
+    init_board_tables();
     if (!settings.log_path.empty())
         traffic_log.open(settings.log_path);
 

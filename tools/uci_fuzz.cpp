@@ -23,6 +23,7 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "eval/psq.h"
+#include "harness/board_tables.h"
 #include "harness/engine_process.h"
 #include "support/output.h"
 #include "support/random.h"
@@ -229,11 +230,7 @@ int main(int argc, char** argv) {
     }
     // The board code checks moves and positions here as in the engine; its
     // messages (a rejected FEN) are the engine's business, not the tool's.
-    seed_random();
-    init_line_tables();
-    init_bitboards();
-    init_signature_keys();
-    init_piece_square_tables(0);
+    init_board_tables();
     set_output_sink([](const std::string&) {});
 
     FuzzFiles files = make_fuzz_files();

@@ -17,20 +17,9 @@
 #include "eval/material.h"
 #include "eval/psq.h"
 #include "eval/weights.h"
+#include "harness/board_tables.h"
 #include "shell/settings.h"
 #include "support/random.h"
-
-// What Boards need: attack tables, signature keys and piece-square tables.
-inline void init_board_tables() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        seed_random();
-        init_line_tables();
-        init_bitboards();
-        init_signature_keys();
-        init_piece_square_tables(0);
-    });
-}
 
 // What evaluate() needs besides: the endgame signatures, the KPK bitbase
 // and, as at start-up, the weights of the option defaults.
