@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,20 +17,42 @@
 
 namespace {
 
+// One run of the self-play tool: its exit code, its output lines, the same as
+// one text for failure messages, and its standard error.
+struct ToolRun {
+    std::optional<int> exit_code; // none when it did not end in time
+    std::vector<std::string> lines;
+    std::string output;
+    std::string errors; // its standard error
+};
+
+ToolRun run_selfplay(const std::vector<std::string>& args, int timeout_ms) {
+    EngineProcess tool(args, tool_path("selfplay"));
+    ToolRun run;
+    run.lines = tool.read_all_lines(timeout_ms);
+    for (const auto& line : run.lines)
+        run.output += line + "\n";
+    run.exit_code = tool.wait_exit(10000);
+    run.errors = tool.read_stderr();
+    return run;
+}
+
+// A shell script standing in for an engine, made executable.
+void write_fake_engine(const std::string& script, const std::string& text) {
+    std::ofstream(script) << text;
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+}
+
 TEST(SelfPlay, GamesAtFixedDepthBreakNoProtocolRule) {
     const std::vector<std::vector<std::string>> runs = {
         {"--games", "2", "--depth", "3", "--max-plies", "120", "--ponder", "--isready"},
         {"--games", "2", "--depth", "3", "--max-plies", "120", "--option", "MultiPV=3", "--option", "Threads=2"},
     };
     for (const auto& args : runs) {
-        EngineProcess tool(args, tool_path("selfplay"));
-        std::vector<std::string> lines = tool.read_all_lines(120000);
-        std::string output;
-        for (const auto& line : lines)
-            output += line + "\n";
-        EXPECT_EQ(tool.wait_exit(10000), 0) << output << tool.read_stderr();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "OK") << output;
+        const ToolRun run = run_selfplay(args, 120000);
+        EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(), "OK") << run.output;
     }
 }
 
@@ -39,35 +62,30 @@ TEST(SelfPlay, GamesAtFixedDepthBreakNoProtocolRule) {
 TEST(SelfPlay, CountsAPvPastADrawAndABestmoveWithoutAScore) {
     TempDir dir;
     const std::string script = dir.file("fake_engine");
-    {
-        std::ofstream out(script);
-        out << "#!/bin/sh\n"
-               "n=0\n"
-               "while read -r line; do\n"
-               "  case \"$line\" in\n"
-               "    uci) echo 'id name fake'; echo uciok ;;\n"
-               "    isready) echo readyok ;;\n"
-               "    'position startpos') n=0 ;;\n"
-               "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
-               "    go*) case $n in\n"
-               "      0) echo 'info depth 9 score cp 0 pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3'; echo "
-               "'bestmove g1f3' ;;\n"
-               "      1) echo 'bestmove g8f6' ;;\n"
-               "      2) echo 'info depth 1 score cp 0 pv f3g1 f6g8'; echo 'bestmove f3g1' ;;\n"
-               "      *) echo 'info depth 1 score cp 0 pv f6g8'; echo 'bestmove f6g8' ;;\n"
-               "    esac ;;\n"
-               "    quit) exit 0 ;;\n"
-               "  esac\n"
-               "done\n";
-    }
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    EngineProcess tool({"--games", "1", "--depth", "1", "--max-plies", "4", "--random-plies", "0", "--engine", script},
-                       tool_path("selfplay"));
-    std::vector<std::string> lines = tool.read_all_lines(60000);
-    std::string output;
-    for (const auto& line : lines)
-        output += line + "\n";
-    EXPECT_EQ(tool.wait_exit(10000), 1) << output;
+    ASSERT_NO_FATAL_FAILURE(write_fake_engine(
+        script, "#!/bin/sh\n"
+                "n=0\n"
+                "while read -r line; do\n"
+                "  case \"$line\" in\n"
+                "    uci) echo 'id name fake'; echo uciok ;;\n"
+                "    isready) echo readyok ;;\n"
+                "    'position startpos') n=0 ;;\n"
+                "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
+                "    go*) case $n in\n"
+                "      0) echo 'info depth 9 score cp 0 pv g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3'; echo "
+                "'bestmove g1f3' ;;\n"
+                "      1) echo 'bestmove g8f6' ;;\n"
+                "      2) echo 'info depth 1 score cp 0 pv f3g1 f6g8'; echo 'bestmove f3g1' ;;\n"
+                "      *) echo 'info depth 1 score cp 0 pv f6g8'; echo 'bestmove f6g8' ;;\n"
+                "    esac ;;\n"
+                "    quit) exit 0 ;;\n"
+                "  esac\n"
+                "done\n"));
+    const ToolRun run = run_selfplay(
+        {"--games", "1", "--depth", "1", "--max-plies", "4", "--random-plies", "0", "--engine", script}, 60000);
+    const std::vector<std::string>& lines = run.lines;
+    const std::string& output = run.output;
+    EXPECT_EQ(run.exit_code, 1) << output;
     EXPECT_NE(output.find("PV continues past a repetition draw at g1f3"), std::string::npos) << output;
     EXPECT_NE(
         output.find("PVs past a fifty-move or repetition draw 1, bestmoves without a scored info line before them 1"),
@@ -83,36 +101,31 @@ TEST(SelfPlay, CountsAPvPastADrawAndABestmoveWithoutAScore) {
 TEST(SelfPlay, APonderSearchFromADrawnPositionMayNameItsMove) {
     TempDir dir;
     const std::string script = dir.file("fake_engine");
-    {
-        std::ofstream out(script);
-        out << "#!/bin/sh\n"
-               "move_at() { case $(($1 % 4)) in 0) echo g1f3 ;; 1) echo g8f6 ;; 2) echo f3g1 ;; *) echo f6g8 ;; esac; "
-               "}\n"
-               "n=0\n"
-               "pondering=0\n"
-               "while read -r line; do\n"
-               "  case \"$line\" in\n"
-               "    uci) echo 'id name fake'; echo uciok ;;\n"
-               "    isready) echo readyok ;;\n"
-               "    'position startpos') n=0 ;;\n"
-               "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
-               "    'go ponder'*) echo \"info depth 1 score cp 0 pv $(move_at $n)\"; pondering=1 ;;\n"
-               "    go*) echo \"info depth 1 score cp 0 pv $(move_at $n)\";\n"
-               "         echo \"bestmove $(move_at $n) ponder $(move_at $((n + 1)))\" ;;\n"
-               "    ponderhit|stop) if [ $pondering = 1 ]; then pondering=0;\n"
-               "         echo \"bestmove $(move_at $n) ponder $(move_at $((n + 1)))\"; fi ;;\n"
-               "    quit) exit 0 ;;\n"
-               "  esac\n"
-               "done\n";
-    }
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    EngineProcess tool({"--games", "1", "--depth", "1", "--ponder", "--random-plies", "0", "--engine", script},
-                       tool_path("selfplay"));
-    std::vector<std::string> lines = tool.read_all_lines(60000);
-    std::string output;
-    for (const auto& line : lines)
-        output += line + "\n";
-    EXPECT_EQ(tool.wait_exit(10000), 0) << output;
+    ASSERT_NO_FATAL_FAILURE(write_fake_engine(
+        script, "#!/bin/sh\n"
+                "move_at() { case $(($1 % 4)) in 0) echo g1f3 ;; 1) echo g8f6 ;; 2) echo f3g1 ;; *) echo f6g8 ;; esac; "
+                "}\n"
+                "n=0\n"
+                "pondering=0\n"
+                "while read -r line; do\n"
+                "  case \"$line\" in\n"
+                "    uci) echo 'id name fake'; echo uciok ;;\n"
+                "    isready) echo readyok ;;\n"
+                "    'position startpos') n=0 ;;\n"
+                "    'position startpos moves'*) set -- $line; n=$(($# - 3)) ;;\n"
+                "    'go ponder'*) echo \"info depth 1 score cp 0 pv $(move_at $n)\"; pondering=1 ;;\n"
+                "    go*) echo \"info depth 1 score cp 0 pv $(move_at $n)\";\n"
+                "         echo \"bestmove $(move_at $n) ponder $(move_at $((n + 1)))\" ;;\n"
+                "    ponderhit|stop) if [ $pondering = 1 ]; then pondering=0;\n"
+                "         echo \"bestmove $(move_at $n) ponder $(move_at $((n + 1)))\"; fi ;;\n"
+                "    quit) exit 0 ;;\n"
+                "  esac\n"
+                "done\n"));
+    const ToolRun run =
+        run_selfplay({"--games", "1", "--depth", "1", "--ponder", "--random-plies", "0", "--engine", script}, 60000);
+    const std::vector<std::string>& lines = run.lines;
+    const std::string& output = run.output;
+    EXPECT_EQ(run.exit_code, 0) << output;
     EXPECT_NE(output.find("repetition"), std::string::npos) << output;
     EXPECT_EQ(output.find("PV continues"), std::string::npos) << output;
     ASSERT_FALSE(lines.empty());
