@@ -56,7 +56,7 @@ build base "$base_rev"
 build current "$current_rev"
 
 median() { sort -g | awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.10g\n", m}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.3f", a / b; else print "-"}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a != "-" && b > 0) printf "%.3f", a / b; else print "-"}'; }
 
 # One figure of each kind per call, appended to $work/<name>.<figure>.
 measure_speed() {
@@ -96,11 +96,14 @@ measure_memory() {
 }
 measure_smp() {
     "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" >"$work/$1.smp.$2"
-    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[1248]$/ {print $1, $4, $5, $7}' "$work/$1.smp.$2" |
-        while read -r threads nps speedup nps_ratio; do
+    # The idle share is a later column: a revision without it gives none.
+    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[1248]$/ {sub("%", "", $10); print $1, $4, $5, $7, $10}' \
+        "$work/$1.smp.$2" |
+        while read -r threads nps speedup nps_ratio idle; do
             echo "$nps" >>"$work/$1.smp_abs_nps_$threads"
             echo "$speedup" >>"$work/$1.smp_speedup_$threads"
             echo "$nps_ratio" >>"$work/$1.smp_nps_$threads"
+            [ -z "$idle" ] || echo "$idle" >>"$work/$1.smp_idle_$threads"
         done
 }
 
@@ -123,9 +126,9 @@ done
 
 printf '\n%-28s %14s %14s %9s\n' figure base current ratio
 row() { # label file
-    local b c
-    b=$(median <"$work/base.$2")
-    c=$(median <"$work/current.$2")
+    local b=- c=-
+    [ ! -s "$work/base.$2" ] || b=$(median <"$work/base.$2")
+    [ ! -s "$work/current.$2" ] || c=$(median <"$work/current.$2")
     printf '%-28s %14s %14s %9s\n' "$1" "$b" "$c" "$(ratio "$c" "$b")"
 }
 row "speed $speed_depth nps" speed_nps
@@ -138,6 +141,7 @@ if [ "$smp_rounds" -gt 0 ]; then
         row "smp nps, $t threads" "smp_abs_nps_$t"
         row "smp nps ratio, $t threads" "smp_nps_$t"
         row "smp time speed-up, $t thr" "smp_speedup_$t"
+        row "smp idle %, $t threads" "smp_idle_$t"
     done
 fi
 echo "signatures: base $(sort -u "$work/base.signature" | tr '\n' ' ')current $(sort -u "$work/current.signature" | tr '\n' ' ')"

@@ -2,11 +2,15 @@
 // to a fixed depth with 1, 2, 4 and 8 threads in one run, the hash cleared
 // before each search. Prints, per thread count, the time to reach the depth,
 // the nodes and the nodes per second, each also as a ratio to one thread.
-// The other options keep their defaults; "Minimum Split Depth" (whose
-// default depends on the processor count) may be given.
+// Also the share of the threads' time spent waiting for work. Each position
+// is searched with every thread count in turn, so that a drift in the
+// machine's speed touches all thread counts alike. The other options keep
+// their defaults; "Minimum Split Depth" (whose default depends on the
+// processor count) and "Maximum Number of Threads per Split Point" may be
+// given.
 //
-//     build/release/smp_speedup [depth] [hash MB] [minimum split depth]
-//                                (default depth 13, 64 MB, the option's default)
+//     build/release/smp_speedup [depth] [hash MB] [minimum split depth] [threads per split point]
+//         (default depth 13, 64 MB, the options' defaults)
 #include <unistd.h>
 
 #include <cmath>
@@ -35,7 +39,17 @@ struct Run {
     double total_ms = 0;
     uint64_t total_nodes = 0;
     uint64_t splits = 0;
+    double idle_ms = 0; // summed over the threads
 };
+
+// Time the threads spent at split nodes they were attached to (workers)
+// less the time they waited there for helpers (workers and the main thread).
+int64_t busy_ns() {
+    int64_t sum = 0;
+    for (const SearchThread& t : search_threads)
+        sum += int64_t(t.work_ns.load()) - int64_t(t.wait_ns.load());
+    return sum;
+}
 
 double nps(uint64_t nodes, double ms) { return ms > 0 ? double(nodes) * 1000.0 / ms : 0.0; }
 
@@ -45,13 +59,18 @@ int main(int argc, char** argv) {
     int depth = argc > 1 ? parse_int(argv[1]) : 13;
     int hash = argc > 2 ? parse_int(argv[2]) : 64;
     int split_depth = argc > 3 ? parse_int(argv[3]) : 0;
-    if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || (argc > 3 && (split_depth < 4 || split_depth > 7))) {
-        std::fprintf(stderr, "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [minimum split depth 4..7]\n");
+    int split_threads = argc > 4 ? parse_int(argv[4]) : 0;
+    if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || (argc > 3 && (split_depth < 4 || split_depth > 7)) ||
+        (argc > 4 && (split_threads < 4 || split_threads > 8))) {
+        std::fprintf(stderr, "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [minimum split depth 4..7] "
+                             "[threads per split point 4..8]\n");
         return 1;
     }
     initialise_engine();
     if (split_depth)
         set_option("Minimum Split Depth", std::to_string(split_depth));
+    if (split_threads)
+        set_option("Maximum Number of Threads per Split Point", std::to_string(split_threads));
     // The searches poll their input: a pipe on which nothing arrives, so
     // neither a terminal nor a closed input can stop them.
     int quiet_input[2];
@@ -69,18 +88,23 @@ int main(int argc, char** argv) {
     if (processor_count() < 8)
         std::printf("fewer than 8 processors: the runs with more threads than processors share them\n");
 
+    // Each position is searched with every thread count before the next
+    // position, so that a drift in the machine's speed touches all alike.
     Run runs[RunCount];
-    for (int r = 0; r < RunCount; r++) {
-        set_option("Threads", std::to_string(ThreadCounts[r]));
-        uint64_t splits_before = split_count.load();
-        for (int i = 0; i < BenchPositionCount; i++) {
+    for (int i = 0; i < BenchPositionCount; i++)
+        for (int r = 0; r < RunCount; r++) {
+            set_option("Threads", std::to_string(ThreadCounts[r]));
+            uint64_t splits_before = split_count.load();
+            int64_t busy_before = busy_ns();
             runs[r].ms[i] = search_bench_position(i, depth);
             runs[r].nodes[i] = total_nodes();
             runs[r].total_ms += runs[r].ms[i];
             runs[r].total_nodes += runs[r].nodes[i];
+            runs[r].splits += split_count.load() - splits_before;
+            // The main thread works for the whole search but for its waits.
+            double busy_ms = runs[r].ms[i] + double(busy_ns() - busy_before) / 1e6;
+            runs[r].idle_ms += ThreadCounts[r] * runs[r].ms[i] - busy_ms;
         }
-        runs[r].splits = split_count.load() - splits_before;
-    }
 
     std::printf("\ntime to depth in ms per position (ratio to 1 thread)\n%3s", "#");
     for (int t : ThreadCounts)
@@ -100,17 +124,19 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
 
-    std::printf("\n%7s %10s %12s %10s %14s %12s %12s %8s\n", "threads", "ms", "nodes", "nps", "time speed-up",
-                "geo. mean", "nps ratio", "splits");
+    std::printf("\n%7s %10s %12s %10s %14s %12s %12s %8s %6s\n", "threads", "ms", "nodes", "nps", "time speed-up",
+                "geo. mean", "nps ratio", "splits", "idle");
     for (int r = 0; r < RunCount; r++) {
         const Run& run = runs[r];
-        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu\n", ThreadCounts[r], run.total_ms,
+        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu %5.1f%%\n", ThreadCounts[r], run.total_ms,
                     (unsigned long long)run.total_nodes, nps(run.total_nodes, run.total_ms),
                     run.total_ms > 0 ? runs[0].total_ms / run.total_ms : 0.0, std::exp(log_sum[r] / BenchPositionCount),
                     nps(run.total_nodes, run.total_ms) / nps(runs[0].total_nodes, runs[0].total_ms),
-                    (unsigned long long)run.splits);
+                    (unsigned long long)run.splits,
+                    run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * ThreadCounts[r]) : 0.0);
     }
     std::printf("\ntime speed-up: total time of 1 thread / total time; geo. mean: of the per-position ratios;\n"
-                "nps ratio: nodes per second / nodes per second of 1 thread\n");
+                "nps ratio: nodes per second / nodes per second of 1 thread;\n"
+                "idle: share of the threads' time spent waiting for work\n");
     shutdown_engine(0);
 }

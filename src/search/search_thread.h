@@ -54,6 +54,11 @@ struct alignas(64) SearchThread {
     EvalCaches* eval_caches = nullptr; // its material and pawn caches while it takes part in searches
     RecentEval recent_evals[RecentEvalCount]; // its latest evaluations, by board key
     uint64_t recent_evals_salt = 0;           // this search's salt for their keys
+    // For the speed tools, in nanoseconds, written only by the owner: a
+    // worker's time at split nodes, and a thread's time waiting for its
+    // helpers inside its own splits.
+    std::atomic<uint64_t> work_ns{0};
+    std::atomic<uint64_t> wait_ns{0};
     // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
     SplitNode split_nodes[MaxSplitsPerThread];
 };

@@ -1,5 +1,6 @@
 #include "search/threads.h"
 
+#include <chrono>
 #include <thread>
 
 #include "search/search_thread.h"
@@ -18,6 +19,33 @@ AutoResetEvent wake_events[MaxThreads];
 
 // The worker threads 1 to 7, joined by stop_threads.
 std::thread worker_threads[MaxThreads];
+
+uint64_t now_ns() {
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// Adds the time since `since` to a counter only its owner writes.
+void add_ns(std::atomic<uint64_t>& counter, uint64_t since) {
+    counter.store(counter.load(std::memory_order_relaxed) + (now_ns() - since), std::memory_order_relaxed);
+}
+
+// A master's time waiting for its helpers inside its own split: the clock is
+// read only when a wait starts and when it ends, never while the thread works.
+struct WaitClock {
+    SearchThread& thread;
+    uint64_t since = 0; // 0 while the thread works
+    void start() {
+        if (!since)
+            since = now_ns();
+    }
+    void stop() {
+        if (since)
+            add_ns(thread.wait_ns, since);
+        since = 0;
+    }
+};
 
 // Blocks a worker while there is nothing it may do: between searches, or
 // while the search runs on fewer threads than its index.
@@ -41,6 +69,20 @@ bool leave_helping(SearchThread& self) {
     return true;
 }
 
+// Searches at the node the thread has been attached to. A worker's time there
+// is counted from its own loop (not while it helps as a master), so that the
+// count holds only time within searches: a worker's time between searches,
+// waiting or asleep, is never counted.
+void search_at(SplitNode& node, int t, bool helping) {
+    uint64_t since = helping ? 0 : now_ns();
+    if (node.pv_node)
+        shared_pv_search(node, t);
+    else
+        shared_scout_search(node, t);
+    if (!helping)
+        add_ns(search_threads[t].work_ns, since);
+}
+
 } // namespace
 
 void thread_loop(int t, SplitNode* wait_node) {
@@ -49,6 +91,7 @@ void thread_loop(int t, SplitNode* wait_node) {
         TransTable::set_writer(t);
         self.running = true;
     }
+    WaitClock wait{self};
     for (;;) {
         if (!wait_node) {
             if (all_exit.load()) {
@@ -60,19 +103,20 @@ void thread_loop(int t, SplitNode* wait_node) {
         // Pairs with the release in split: the node is filled in before has_work shows.
         if (self.has_work.load(std::memory_order_acquire)) {
             self.has_work = false;
-            SplitNode& node = *self.split_node.load();
-            if (node.pv_node)
-                shared_pv_search(node, t);
-            else
-                shared_scout_search(node, t);
+            wait.stop();
+            search_at(*self.split_node.load(), t, wait_node);
         } else if (wait_node && wait_node->workers.load(std::memory_order_acquire) == 0) {
-            if (leave_helping(self))
+            if (leave_helping(self)) {
+                wait.stop();
                 return;
+            }
         } else {
             // The main thread keeps polling while it waits for its helpers,
             // so the clock, "stop" and "quit" are never left unchecked.
             if (t == 0 && wait_node)
                 count_poll_node(self);
+            if (wait_node)
+                wait.start();
             spin_pause();
         }
     }
