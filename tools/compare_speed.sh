@@ -97,7 +97,7 @@ measure_memory() {
 measure_smp() {
     "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" >"$work/$1.smp.$2"
     # The idle share is a later column: a revision without it gives none.
-    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[1248]$/ {sub("%", "", $10); print $1, $4, $5, $7, $10}' \
+    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[1248]$/ {sub("%", "", $9); print $1, $4, $5, $7, $9}' \
         "$work/$1.smp.$2" |
         while read -r threads nps speedup nps_ratio idle; do
             echo "$nps" >>"$work/$1.smp_abs_nps_$threads"
