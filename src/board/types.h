@@ -83,6 +83,26 @@ constexpr Value ValueNone = 30002;
 constexpr Value mate_in(int ply) { return ValueMate - ply; }
 constexpr Value mated_in(int ply) { return ply - ValueMate; }
 
+// The score bands above the evaluation's range, from the top: mates, then
+// tablebase wins and losses, each counted from the root so that the nearer
+// result ranks higher. A band spans the deepest line the search makes.
+constexpr int ScoreBandPlies = 100;
+// Mate scores: mate_in(ply) and mated_in(ply), at least this far from 0.
+constexpr Value ValueMateBound = ValueMate - ScoreBandPlies; // 29900
+// A position the tables prove won, reached at ply 0, and the lower end of
+// the band: tablebase results lie between it and the mate band.
+constexpr Value ValueTablebaseWin = ValueMateBound - 1;                   // 29899
+constexpr Value ValueTablebaseBound = ValueTablebaseWin - ScoreBandPlies; // 29799
+
+constexpr Value tablebase_win_in(int ply) { return ValueTablebaseWin - ply; }
+constexpr Value tablebase_loss_in(int ply) { return ply - ValueTablebaseWin; }
+
+constexpr bool is_mate_score(Value v) { return v >= ValueMateBound || v <= -ValueMateBound; }
+// A mate or a tablebase result: a proven outcome, not an estimate.
+constexpr bool is_decisive_score(Value v) { return v >= ValueTablebaseBound || v <= -ValueTablebaseBound; }
+// A win (v > 0) or loss (v < 0) that the tablebases prove, without a known mate distance.
+constexpr bool is_tablebase_score(Value v) { return is_decisive_score(v) && !is_mate_score(v); }
+
 // Piece values by piece code; both colours share entries, kings are 0.
 constexpr Value material_mg[16] = {0, 204, 832, 832, 1285, 2560, 0, 0, 0, 204, 832, 832, 1285, 2560, 0, 0};
 constexpr Value material_eg[16] = {0, 256, 832, 832, 1285, 2560, 0, 0, 0, 256, 832, 832, 1285, 2560, 0, 0};

@@ -1,7 +1,6 @@
 #include "search/driver.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/notation.h"
 #include "eval/weights.h"
@@ -315,7 +314,7 @@ std::string no_move_score_line(const Board& board) {
 }
 
 std::string score_text(Value v) {
-    if (std::abs(v) < ValueMate - 200)
+    if (!is_mate_score(v))
         return "cp " + std::to_string(v * 100 / 204);
     if (v > 0)
         return "mate " + std::to_string((ValueInfinite - v) / 2);

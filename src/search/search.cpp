@@ -265,14 +265,14 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         return beta;
     if (mate_in(ply + 1) < beta)
         return beta - 1;
-    // 4. A deep enough entry, or a mate score beyond the window, ends the node.
+    // 4. A deep enough entry, or a mate or tablebase score beyond the window, ends the node.
     PlyState& here = plies[ply];
     Move hash_move = MoveNone;
     TransEntry entry;
     if (trans_table.lookup(board.board_key, entry)) {
         Value v = score_from_stored(entry.value, ply);
-        bool usable =
-            entry.depth >= depth || v >= std::max(beta, ValueMateBound) || v < std::min(beta, -ValueMateBound);
+        bool usable = entry.depth >= depth || v >= std::max(beta, ValueTablebaseBound) ||
+                      v < std::min(beta, -ValueTablebaseBound);
         if (usable && (((entry.bound() & BoundLower) && v >= beta) || ((entry.bound() & BoundUpper) && v < beta))) {
             here.current_move = entry.move();
             return v;

@@ -17,8 +17,6 @@ namespace {
 // Closed between searches; only the main thread touches it.
 std::ofstream log_stream;
 
-// Scores at or beyond this distance from zero are mate scores.
-constexpr Value MateTextBound = 29800;
 // The longest line of moves before it wraps.
 constexpr int SanLineWidth = 50;
 
@@ -26,7 +24,7 @@ constexpr int SanLineWidth = 50;
 
 std::string pawn_score_text(Value v) {
     char text[32];
-    if (v > -MateTextBound && v < MateTextBound)
+    if (!is_mate_score(v))
         std::snprintf(text, sizeof text, "%s%.2f", v >= 0 ? "+" : "", double(float(v) / 204.0f));
     else if (v > 0)
         std::snprintf(text, sizeof text, "#%d", (ValueInfinite - v) / 2);

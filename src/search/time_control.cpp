@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "search/search_log.h"
@@ -155,8 +154,7 @@ bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_
     SearchState& s = search_state;
     int n = current_iteration();
     // 1. A single legal move, or a mate confirmed by two iterations.
-    bool stop = n >= 6 && (root_moves == 1 ||
-                           (std::abs(value) >= ValueMateBound && std::abs(s.iteration_score[n - 1]) >= ValueMateBound));
+    bool stop = n >= 6 && (root_moves == 1 || (is_mate_score(value) && is_mate_score(s.iteration_score[n - 1])));
     // 2. An easy move: the first move took nearly all the effort.
     uint64_t all = total_nodes();
     if (n >= 8 && s.obvious_move != MoveNone && s.obvious_move == first_move) {

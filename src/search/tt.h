@@ -13,9 +13,6 @@ struct Board;
 
 enum Bound : int { BoundNone = 0, BoundUpper = 1, BoundLower = 2, BoundExact = 3 };
 
-// A score whose absolute value is at least this far from 0 is a mate score.
-constexpr Value ValueMateBound = ValueMate - 100; // 29900
-
 // One stored search result, as handed to and from the table.
 struct TransEntry {
     uint64_t key = 0;  // the full board_key, e.g. 0x463b96181691fc9c
@@ -109,10 +106,10 @@ private:
 
 extern TransTable trans_table;
 
-// Mate scores between distance from the root and distance from this node.
+// Mate and tablebase scores between distance from the root and distance from this node.
 constexpr Value score_to_stored(Value v, int ply) {
-    return v >= ValueMateBound ? v + ply : v <= -ValueMateBound ? v - ply : v;
+    return v >= ValueTablebaseBound ? v + ply : v <= -ValueTablebaseBound ? v - ply : v;
 }
 constexpr Value score_from_stored(Value v, int ply) {
-    return v >= ValueMateBound ? v - ply : v <= -ValueMateBound ? v + ply : v;
+    return v >= ValueTablebaseBound ? v - ply : v <= -ValueTablebaseBound ? v + ply : v;
 }

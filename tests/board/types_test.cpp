@@ -63,4 +63,28 @@ TEST(TypesTest, PieceCodesAndValues) {
     EXPECT_EQ(mated_in(3), -29997);
 }
 
+TEST(TypesTest, MateAndTablebaseBandsMeetWithoutOverlapping) {
+    // Every ply the search reaches has its own score in each band.
+    EXPECT_EQ(mate_in(ScoreBandPlies), ValueMateBound);
+    EXPECT_EQ(tablebase_win_in(0), ValueMateBound - 1);
+    EXPECT_EQ(tablebase_win_in(ScoreBandPlies), ValueTablebaseBound);
+    const struct {
+        Value v;
+        bool mate, tablebase;
+    } cases[] = {
+        {mate_in(1), true, false},
+        {mated_in(ScoreBandPlies), true, false},
+        {tablebase_win_in(0), false, true},
+        {tablebase_loss_in(ScoreBandPlies), false, true},
+        {ValueTablebaseBound - 1, false, false},
+        {-ValueTablebaseBound + 1, false, false},
+        {ValueDraw, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_mate_score(c.v), c.mate) << c.v;
+        EXPECT_EQ(is_tablebase_score(c.v), c.tablebase) << c.v;
+        EXPECT_EQ(is_decisive_score(c.v), c.mate || c.tablebase) << c.v;
+    }
+}
+
 } // namespace

@@ -13,9 +13,19 @@ namespace {
 
 TEST(SearchLogFormat, PawnScores) {
     const std::pair<Value, const char*> cases[] = {
-        {102, "+0.50"},     {-204, "-1.00"},      {0, "+0.00"},         {-1, "-0.00"},
-        {29799, "+146.07"}, {-29799, "-146.07"},  {mate_in(1), "#1"},   {mate_in(3), "#2"},
-        {29800, "#100"},    {mated_in(2), "-#1"}, {mated_in(4), "-#2"}, {-29800, "-#100"},
+        {102, "+0.50"},
+        {-204, "-1.00"},
+        {0, "+0.00"},
+        {-1, "-0.00"},
+        {29799, "+146.07"},
+        {-29799, "-146.07"},
+        {mate_in(1), "#1"},
+        {mate_in(3), "#2"},
+        {mated_in(2), "-#1"},
+        {mated_in(4), "-#2"},
+        {ValueMateBound, "#50"},
+        {-ValueMateBound, "-#50"},
+        {ValueMateBound - 1, "+146.56"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(pawn_score_text(value), text) << value;

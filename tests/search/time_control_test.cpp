@@ -69,10 +69,21 @@ TEST(ScoreText, CentipawnsAndMateDistances) {
         Value v;
         const char* text;
     } cases[] = {
-        {204, "cp 100"},          {-103, "cp -50"},       {0, "cp 0"},
-        {29799, "cp 14607"},      {29800, "mate 100"},    {mate_in(1), "mate 1"},
-        {mate_in(2), "mate 1"},   {mate_in(3), "mate 2"}, {mated_in(2), "mate -1"},
-        {mated_in(4), "mate -2"}, {-29800, "mate -100"},
+        {204, "cp 100"},
+        {-103, "cp -50"},
+        {0, "cp 0"},
+        {29799, "cp 14607"},
+        {mate_in(1), "mate 1"},
+        {mate_in(2), "mate 1"},
+        {mate_in(3), "mate 2"},
+        {mated_in(2), "mate -1"},
+        {mated_in(4), "mate -2"},
+        // The mate band's edges; tablebase results below it print as centipawns.
+        {ValueMateBound, "mate 50"},
+        {-ValueMateBound, "mate -50"},
+        {ValueMateBound - 1, "cp 14656"},
+        {tablebase_win_in(3), "cp 14654"},
+        {tablebase_loss_in(3), "cp -14654"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(score_text(c.v), c.text) << c.v;

@@ -148,10 +148,15 @@ TEST(MateScoreConversion, StoredFormIsTheDistanceFromTheStoredPosition) {
     EXPECT_EQ(score_from_stored(29998, 7), mate_in(9));
     EXPECT_EQ(score_to_stored(mated_in(4), 2), mated_in(2));
     EXPECT_EQ(score_from_stored(mated_in(6), 5), mated_in(11));
-    for (Value v : {0, 150, -150, 29899, -29899})
+    for (Value v : {0, 150, -150, ValueTablebaseBound - 1, -ValueTablebaseBound + 1})
         EXPECT_EQ(score_to_stored(v, 9), v);
     EXPECT_EQ(score_to_stored(29900, 1), 29901);
     EXPECT_EQ(score_from_stored(-29900, 1), -29899);
+    // Tablebase results move with the ply the same way, and stay in their band.
+    EXPECT_EQ(score_to_stored(tablebase_win_in(5), 3), tablebase_win_in(2));
+    EXPECT_EQ(score_from_stored(tablebase_win_in(2), 7), tablebase_win_in(9));
+    EXPECT_EQ(score_to_stored(tablebase_loss_in(4), 4), -ValueTablebaseWin);
+    EXPECT_EQ(score_from_stored(ValueTablebaseBound, 0), ValueTablebaseBound);
 }
 
 } // namespace
