@@ -69,7 +69,7 @@ Move book_move(const Board& board, const BookSettings& settings) {
         close_book();
         const std::string problem = open_book(settings.file_name);
         if (!problem.empty() && names_reported.insert(settings.file_name).second)
-            write_line("info string Book File " + settings.file_name + " " + problem + "; searching instead");
+            write_info_string("no book: " + settings.file_name + " " + problem + ", searching instead");
     }
     return pick_book_move(board);
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "support/output.h"
 
@@ -34,14 +33,16 @@ std::string open_book(const std::string& name) {
     close_book();
     opening_book.file_name = name;
     std::FILE* file = std::fopen(name.c_str(), "rb");
+    // The reason in the engine's own words: the system's text for it ("No
+    // such file or directory") reads to some GUIs as a failed engine start.
     if (!file)
-        return std::string("cannot be opened: ") + std::strerror(errno);
+        return errno == ENOENT || errno == ENOTDIR ? "is missing" : "cannot be read";
     // A directory opens for reading on some systems and reports a nonsense
     // length; only a regular file can be a book.
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
         std::fclose(file);
-        return "is not a book: not a regular file";
+        return "is not a file";
     }
     // Unbuffered, so that every lookup reads what the file holds now and
     // nothing of it is kept in memory.
@@ -59,7 +60,7 @@ std::string open_book(const std::string& name) {
     opening_book.record_count = int64_t(length) / BookRecordSize;
     if (opening_book.record_count == 0) {
         close_book();
-        return "is not a book: it holds no whole 16-byte record";
+        return "holds no whole 16-byte record";
     }
     return "";
 }

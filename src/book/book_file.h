@@ -27,7 +27,8 @@ extern OpeningBook opening_book;
 
 // Opens the named file for reading. A file that cannot be opened, that is
 // not a regular file or that holds no whole record leaves the book closed;
-// the result then says why, for the user (empty when the book is open).
+// the result then says why, for the user, as the words that follow the file
+// name ("is missing", "cannot be read", ...; empty when the book is open).
 std::string open_book(const std::string& name);
 // Closes the file if one is open; false (after a message on standard error)
 // when closing reported an error.

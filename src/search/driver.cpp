@@ -1,6 +1,7 @@
 #include "search/driver.h"
 
 #include <algorithm>
+#include <set>
 
 #include "board/notation.h"
 #include "eval/weights.h"
@@ -210,8 +211,10 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.obvious_move = obvious_move_candidate(root_list);
 
     // 2-4. Deepen until a limit, an abort or the iteration cap ends the loop.
-    bool ended_by_itself = false;
-    while (!search_aborted()) {
+    //    A root without legal moves has nothing to deepen: it ends at once
+    //    and reports only its score below.
+    bool ended_by_itself = root_list.count == 0;
+    while (!ended_by_itself && !search_aborted()) {
         if (root_list.count > 1)
             rank_root_list(root_list);
         int n = s.iteration.load(std::memory_order_relaxed) + 1;
@@ -297,8 +300,14 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
     search_params = settings.params;
     chess960_mode.store(settings.chess960, std::memory_order_relaxed);
     current_line_enabled = settings.show_current_line;
-    if (settings.use_search_log)
+    if (settings.use_search_log) {
         log_open(settings.search_log_filename);
+        // A log asked for and not written is said once per name, as the book is.
+        static std::set<std::string> names_reported;
+        if (!log_is_open() && names_reported.insert(settings.search_log_filename).second)
+            write_info_string("no search log: " + settings.search_log_filename +
+                              " cannot be written, searching without it");
+    }
     init_eval_weights(settings.eval, board.side_to_move);
     // "Threads" last: a changed count gets evaluation caches for every thread.
     if (settings.threads != active_threads.load()) {

@@ -103,7 +103,7 @@ void handle_go(LineScanner& scanner) {
             // No search has copied the option into the flag yet; the castling
             // text must follow the current setting all the same.
             chess960_mode = option_bool("UCI_Chess960");
-            write_line("info string book move " + move_text(m));
+            write_info_string("book move " + move_text(m));
             write_line(book_score_line(m));
             write_line("bestmove " + move_text(m));
             return;

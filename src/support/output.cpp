@@ -28,6 +28,8 @@ void write_line(const std::string& text) {
     std::fflush(stdout);
 }
 
+void write_info_string(const std::string& text) { write_line("info string " + text); }
+
 void write_error(const std::string& text) {
     std::string line = text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);

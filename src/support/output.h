@@ -9,6 +9,11 @@
 
 // Writes text and a line feed to standard output (or to the capture sink).
 void write_line(const std::string& text);
+// An "info string" line: the one way the engine tells a GUI what happened
+// (a book or log it cannot use, a book move), so that every such notice is
+// worded in one style. Notices name files but never quote the system's error
+// texts: GUIs such as xboard read words like those as a failed engine start.
+void write_info_string(const std::string& text);
 // Writes text and a line feed to standard error.
 void write_error(const std::string& text);
 // A fatal condition: writes text to standard error and ends the process

@@ -140,8 +140,7 @@ TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     std::vector<std::string> first = engine.go();
     EXPECT_FALSE(answered_from_book(first));
     EXPECT_EQ(notices(first),
-              std::vector<std::string>{"info string Book File " + path +
-                                       " cannot be opened: No such file or directory; searching instead"});
+              std::vector<std::string>{"info string no book: " + path + " is missing, searching instead"});
     EXPECT_EQ(first[0].rfind("info string ", 0), 0u) << "said before the search starts";
     // Once per name, though the file is tried again at every "go".
     std::vector<std::string> second = engine.go();
@@ -155,16 +154,15 @@ TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     engine.use_book(empty);
     std::vector<std::string> lines = engine.go();
     EXPECT_FALSE(answered_from_book(lines));
-    EXPECT_EQ(notices(lines),
-              std::vector<std::string>{"info string Book File " + empty +
-                                       " is not a book: it holds no whole 16-byte record; searching instead"});
+    EXPECT_EQ(notices(lines), std::vector<std::string>{"info string no book: " + empty +
+                                                       " holds no whole 16-byte record, searching instead"});
     std::string folder = dir.file("folder.bin");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     engine.use_book(folder);
     lines = engine.go();
     EXPECT_FALSE(answered_from_book(lines));
-    EXPECT_EQ(notices(lines), std::vector<std::string>{"info string Book File " + folder +
-                                                       " is not a book: not a regular file; searching instead"});
+    EXPECT_EQ(notices(lines),
+              std::vector<std::string>{"info string no book: " + folder + " is not a file, searching instead"});
     // With the book off nothing is opened and nothing said.
     engine.send("setoption name OwnBook value false");
     engine.use_book(dir.file("elsewhere.bin"));

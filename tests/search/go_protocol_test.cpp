@@ -197,18 +197,47 @@ TEST(GoCommand, InfiniteSearchThatEndsEarlyStillWaitsForStop) {
     }
 }
 
-TEST(GoCommand, CheckmateAndStalemateAnswerNone) {
+// Mate or stalemate on the board: one scored line (and the final "info
+// nodes" line), no "info depth" line per iteration, then "bestmove (none)";
+// an infinite or ponder search still answers only on "stop" or "ponderhit".
+TEST(GoCommand, RootWithoutLegalMovesSaysOnlyItsScore) {
+    auto is_nodes_line = [](const std::string& l) { return l.rfind("info nodes ", 0) == 0; };
     for (const char* fen : {MatedFen, StalemateFen}) {
+        const std::string score =
+            std::string(fen) == MatedFen ? "info depth 0 score mate 0" : "info depth 0 score cp 0";
         Engine e;
+        e.send("setoption name OwnBook value false");
         e.position(fen);
-        e.send("go depth 3");
-        std::vector<std::string> lines = e.until_bestmove(5000);
-        ASSERT_FALSE(lines.empty()) << fen;
-        EXPECT_EQ(lines.back(), "bestmove (none)") << fen;
-        e.send("go wtime 1000 btime 1000");
-        lines = e.until_bestmove(5000);
-        ASSERT_FALSE(lines.empty()) << fen;
-        EXPECT_EQ(lines.back(), "bestmove (none)") << fen;
+        for (const char* go : {"go movetime 500", "go depth 3", "go wtime 1000 btime 1000 winc 100 binc 100"}) {
+            e.send(go);
+            std::vector<std::string> lines = e.until_bestmove(5000);
+            ASSERT_EQ(lines.size(), 3u) << fen << ", " << go << ": " << (lines.empty() ? "" : lines[0]);
+            EXPECT_EQ(lines[0], score) << go;
+            EXPECT_TRUE(is_nodes_line(lines[1])) << go << ": " << lines[1];
+            EXPECT_EQ(lines[2], "bestmove (none)") << go;
+        }
+        struct Waiting {
+            const char* go;
+            const char* ending;
+            bool nodes_line; // a ponder search ends without one
+        };
+        for (const Waiting& w :
+             {Waiting{"go infinite", "stop", true}, Waiting{"go ponder wtime 1000 btime 1000", "ponderhit", false},
+              Waiting{"go ponder wtime 1000 btime 1000", "stop", false}}) {
+            e.send(w.go);
+            e.send("isready");
+            std::vector<std::string> before;
+            ASSERT_TRUE(e.read_until_prefix("readyok", 5000, &before)) << w.go;
+            before.erase(std::remove(before.begin(), before.end(), "readyok"), before.end());
+            EXPECT_EQ(before, std::vector<std::string>{score}) << fen << ", " << w.go;
+            e.send(w.ending);
+            std::vector<std::string> after = e.until_bestmove(5000);
+            ASSERT_EQ(after.size(), w.nodes_line ? 2u : 1u) << w.go << " " << w.ending;
+            if (w.nodes_line) {
+                EXPECT_TRUE(is_nodes_line(after[0])) << after[0];
+            }
+            EXPECT_EQ(after.back(), "bestmove (none)");
+        }
     }
 }
 

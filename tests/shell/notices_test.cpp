@@ -1,0 +1,183 @@
+// The engine's notices, driven through the real binary along every path that
+// writes one, against the phrases a GUI reads as a failed engine start.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/gui_safe.h"
+#include "harness/temp_dir.h"
+#include "harness/uci_engine.h"
+
+namespace {
+
+std::string no_book(const std::string& name, const std::string& why) {
+    return "info string no book: " + name + " " + why + ", searching instead";
+}
+
+std::string no_log(const std::string& name) {
+    return "info string no search log: " + name + " cannot be written, searching without it";
+}
+
+std::vector<std::string> info_strings(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+        if (l.rfind("info string ", 0) == 0)
+            found.push_back(l);
+    return found;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The engine in a directory of its own; every line it writes is kept.
+struct NoticeEngine : UciEngine {
+    std::vector<std::string> written;
+    explicit NoticeEngine(const std::string& dir) : UciEngine(dir) {}
+    // Sends the lines and then "isready"; the lines written up to "readyok".
+    std::vector<std::string> exchange(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines)
+            send(l);
+        send("isready");
+        std::vector<std::string> seen;
+        EXPECT_TRUE(read_until_prefix("readyok", 30000, &seen)) << lines.back();
+        written.insert(written.end(), seen.begin(), seen.end());
+        return seen;
+    }
+    std::vector<std::string> go(const std::string& line = "go depth 1") {
+        std::vector<std::string> seen;
+        send(line);
+        EXPECT_TRUE(read_until_prefix("bestmove", 30000, &seen)) << line;
+        written.insert(written.end(), seen.begin(), seen.end());
+        return seen;
+    }
+};
+
+// The start position's Polyglot key, for a book that answers "go".
+constexpr uint64_t StartKey = 0x463B96181691FC9CULL;
+
+// One record: key, move e2e4 (origin 12, destination 28), weight 1.
+std::string record(uint64_t key) {
+    std::string bytes;
+    for (int i = 7; i >= 0; i--)
+        bytes.push_back(char((key >> (8 * i)) & 0xFF));
+    const uint16_t move = 28 | (12 << 6);
+    bytes += {char(move >> 8), char(move & 0xFF), 0, 1, 0, 0, 0, 0};
+    return bytes;
+}
+
+TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
+    TempDir dir;
+    write_bytes(dir.file("short.bin"), std::string(15, 'x'));
+    write_bytes(dir.file("locked.bin"), record(1));
+    ASSERT_EQ(chmod(dir.file("locked.bin").c_str(), 0), 0);
+    ASSERT_EQ(symlink("loop.bin", dir.file("loop.bin").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("folder.bin").c_str(), 0755), 0);
+    write_bytes(dir.file("breaks.bin"), record(1) + record(StartKey) + record(StartKey + 1));
+    // Root reads a file of mode 0 all the same; the loop is unreadable to anyone.
+    const bool locked_readable = access(dir.file("locked.bin").c_str(), R_OK) == 0;
+
+    NoticeEngine e(dir.path);
+    e.send("uci");
+    EXPECT_TRUE(e.read_until_prefix("uciok", 10000, &e.written));
+    e.exchange({"ucinewgame", "position startpos"});
+
+    // Each unusable book is said once per name, before the search it leaves to.
+    struct BookCase {
+        std::string name;
+        std::vector<std::string> notices;
+    };
+    const std::vector<BookCase> books = {
+        {"book.bin", {no_book("book.bin", "is missing")}},
+        {"nowhere/book.bin", {no_book("nowhere/book.bin", "is missing")}},
+        {"short.bin/book.bin", {no_book("short.bin/book.bin", "is missing")}},
+        {"locked.bin", locked_readable ? std::vector<std::string>{}
+                                       : std::vector<std::string>{no_book("locked.bin", "cannot be read")}},
+        {"loop.bin", {no_book("loop.bin", "cannot be read")}},
+        {"folder.bin", {no_book("folder.bin", "is not a file")}},
+        {"short.bin", {no_book("short.bin", "holds no whole 16-byte record")}},
+    };
+    for (const BookCase& c : books) {
+        e.send("setoption name Book File value " + c.name);
+        std::vector<std::string> lines = e.go();
+        EXPECT_EQ(info_strings(lines), c.notices) << c.name;
+        if (!c.notices.empty()) {
+            EXPECT_EQ(lines.front(), c.notices.front()) << "said before the search";
+        }
+        EXPECT_TRUE(info_strings(e.go()).empty()) << c.name << ": once per name";
+    }
+    // A book that answers, then breaks under the engine (the reasons go to
+    // standard error, read at the end).
+    e.send("setoption name Book File value breaks.bin");
+    EXPECT_EQ(info_strings(e.go()), std::vector<std::string>{"info string book move e2e4"});
+    ASSERT_EQ(truncate(dir.file("breaks.bin").c_str(), 20), 0);
+    EXPECT_TRUE(info_strings(e.go()).empty());
+
+    // A search log that cannot be written: a missing folder, then a folder.
+    e.exchange({"setoption name OwnBook value false", "setoption name Use Search Log value true"});
+    for (const std::string& name : {std::string("nowhere/log.txt"), dir.path}) {
+        e.send("setoption name Search Log Filename value " + name);
+        EXPECT_EQ(info_strings(e.go()), std::vector<std::string>{no_log(name)});
+        EXPECT_TRUE(info_strings(e.go()).empty()) << name << ": once per name";
+    }
+    e.exchange({"setoption name Use Search Log value false"});
+
+    // Option values out of range or of the wrong kind, unknown names, a value
+    // too long to keep; then the input errors of the other commands.
+    EXPECT_EQ(e.exchange({"setoption name Hash value -5", "setoption name Threads value many",
+                          "setoption name MultiPV value 0", "setoption name King Safety Curve value Cubic",
+                          "setoption name Ponder value maybe", "setoption name Hashes value 64",
+                          "setoption name Book File value " + std::string(400, 'b'), "setoption name"}),
+              (std::vector<std::string>{"No such option: Hashes", "Option value too long: Book File", "readyok"}));
+    e.go();
+    e.exchange({"frobnicate", "position fen 8/8/9 w - - 0 1", "position startpos moves e2e5", "d", "eval", "key"});
+    e.exchange({"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"});
+    e.go("go depth 3");
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+
+    const std::vector<std::string> errors = lines_of(e.read_stderr());
+    EXPECT_FALSE(errors.empty()) << "the broken book and the illegal move are reported on standard error";
+    EXPECT_TRUE(safe_for_guis(e.written));
+    EXPECT_TRUE(safe_for_guis(errors));
+
+    // The benchmark's argument errors.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"bench"}, {"bench", "1", "1"}, {"bench", "16", "0"}}) {
+        EngineProcess bench(args, "", dir.path);
+        std::vector<std::string> out = bench.read_all_lines();
+        bench.wait_exit();
+        EXPECT_FALSE(out.empty() && bench.read_stderr().empty()) << args.size();
+        EXPECT_TRUE(safe_for_guis(out));
+        EXPECT_TRUE(safe_for_guis(lines_of(bench.read_stderr())));
+    }
+}
+
+// The check itself: any letter case, anywhere in the line.
+TEST(Notices, PhraseCheckFindsEveryPhraseInAnyCase) {
+    for (const std::string& phrase : gui_failure_phrases()) {
+        EXPECT_EQ(gui_failure_phrase("info string x " + lower_case(phrase) + " y"), phrase);
+        EXPECT_FALSE(safe_for_guis({"info depth 2", "info string " + phrase}));
+    }
+    EXPECT_EQ(gui_failure_phrase("info string Book File book.bin: NO SUCH FILE"), "No such file");
+    EXPECT_TRUE(safe_for_guis({"info string no book: book.bin is missing, searching instead"}));
+}
+
+} // namespace
