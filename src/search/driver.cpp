@@ -14,6 +14,7 @@
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
+#include "search/wdl.h"
 #include "support/clock.h"
 #include "support/output.h"
 
@@ -64,6 +65,9 @@ std::string line_text(const Board& root, const Move* pv) {
 // "bestmove" follows at least one, which GUIs read the score from.
 bool scored_line_written = false;
 
+// "UCI_ShowWDL" for this search.
+bool wdl_shown = false;
+
 // The deepest ply any thread reached in this iteration.
 int selective_depth() {
     int deepest = 0;
@@ -86,8 +90,8 @@ std::string search_figures() {
 
 void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
     scored_line_written = true;
-    write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) +
-               " score " + score_text(value) + search_figures() + " pv " + line_text(root, pv));
+    write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " " +
+               score_field(value, root, wdl_shown) + search_figures() + " pv " + line_text(root, pv));
 }
 
 void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
@@ -96,7 +100,7 @@ void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
     for (int k = 0; k < shown; k++) {
         const RootCandidate& r = root_list.moves[k];
         int depth = k <= searched_last ? iteration : iteration - 1;
-        write_line("info multipv " + std::to_string(k + 1) + " score " + score_text(r.score) + " depth " +
+        write_line("info multipv " + std::to_string(k + 1) + " " + score_field(r.score, root, wdl_shown) + " depth " +
                    std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() +
                    " pv " + line_text(root, r.pv));
     }
@@ -262,7 +266,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // the mate or stalemate on the board.
     if (!scored_line_written) {
         if (root_list.count == 0)
-            write_line(no_move_score_line(thread.board));
+            write_line(no_move_score_line(thread.board, wdl_shown));
         else {
             int finished = std::max(1, s.iteration.load(std::memory_order_relaxed) - 1);
             write_pv_line(thread.board, finished, root_list.moves[0].score, plies[0].pv);
@@ -300,6 +304,7 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
     search_params = settings.params;
     chess960_mode.store(settings.chess960, std::memory_order_relaxed);
     current_line_enabled = settings.show_current_line;
+    wdl_shown = settings.show_wdl;
     if (settings.use_search_log) {
         log_open(settings.search_log_filename);
         // A log asked for and not written is said once per name, as the book is.
@@ -318,13 +323,21 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
 
 } // namespace
 
-std::string no_move_score_line(const Board& board) {
-    return board.checking_pieces ? "info depth 0 score mate 0" : "info depth 0 score cp 0";
+std::string no_move_score_line(const Board& board, bool with_wdl) {
+    // Mated or stalemated: the result is on the board, not an estimate.
+    if (board.checking_pieces)
+        return with_wdl ? "info depth 0 score mate 0 wdl 0 0 1000" : "info depth 0 score mate 0";
+    return with_wdl ? "info depth 0 score cp 0 wdl 0 1000 0" : "info depth 0 score cp 0";
+}
+
+std::string score_field(Value v, const Board& board, bool with_wdl) {
+    std::string text = "score " + score_text(v);
+    return with_wdl ? text + " " + wdl_text(score_wdl(v, board)) : text;
 }
 
 std::string score_text(Value v) {
     if (!is_mate_score(v))
-        return "cp " + std::to_string(v * 100 / 204);
+        return "cp " + std::to_string(centipawns(v));
     if (v > 0)
         return "mate " + std::to_string((ValueInfinite - v) / 2);
     return "mate " + std::to_string(-((ValueMate + v) / 2));

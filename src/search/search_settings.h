@@ -15,6 +15,7 @@ struct SearchSettings {
     int multi_pv = 0;                // "MultiPV"
     bool chess960 = false;           // "UCI_Chess960"
     bool show_current_line = false;  // "UCI_ShowCurrLine"
+    bool show_wdl = false;           // "UCI_ShowWDL"
     bool use_search_log = false;     // "Use Search Log"
     std::string search_log_filename; // "Search Log Filename"
     SearchParams params{};           // extensions, pruning and splitting

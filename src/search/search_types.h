@@ -8,6 +8,9 @@
 using Depth = int;
 constexpr Depth OnePly = 2;
 
+// A score in the centipawns of the "score cp" field: a middle-game pawn is 100.
+constexpr int centipawns(Value v) { return v * 100 / 204; }
+
 // Nodes at this ply or beyond are not searched further.
 constexpr int MaxSearchPly = 99;
 // Plies 0 to 101: node entry clears ply + 2, which must stay in bounds.

@@ -46,7 +46,7 @@ std::string book_score_line(Move m) {
     init_eval_weights(read_eval_options(), root_board.side_to_move);
     EvalContext context;
     Value v = evaluate(root_board, context, *search_threads[0].eval_caches);
-    return "info depth 0 score " + score_text(v) + " pv " + move_text(m);
+    return "info depth 0 " + score_field(v, root_board, option_bool("UCI_ShowWDL")) + " pv " + move_text(m);
 }
 
 } // namespace
@@ -113,7 +113,9 @@ void handle_go(LineScanner& scanner) {
     // an infinite or ponder search still answers only when told to.
     if (limits.restrict_moves && limits.search_move_count == 0) {
         MoveEntry legal[MaxMoves];
-        write_line(generate_legal(root_board, legal) == 0 ? no_move_score_line(root_board) : "info depth 0 score cp 0");
+        const bool with_wdl = option_bool("UCI_ShowWDL");
+        write_line(generate_legal(root_board, legal) == 0 ? no_move_score_line(root_board, with_wdl)
+                                                          : "info depth 0 " + score_field(0, root_board, with_wdl));
         if ((limits.wait_for_stop || limits.ponder) && wait_for_stop_or_ponderhit(limits.ponder) == WaitQuit)
             shutdown_engine(0);
         write_line("bestmove " + move_text(MoveNone));

@@ -124,6 +124,7 @@ constexpr OptionTable initial_option_table = {{
     check("OwnBook", "true"),
     spin("MultiPV", "1", 1, 500),
     check("UCI_ShowCurrLine", "false"),
+    check("UCI_ShowWDL", "false"),
     check("UCI_Chess960", "false"),
     end_record(),
 }};

@@ -72,6 +72,7 @@ SearchSettings read_search_settings() {
     s.multi_pv = option_int_in_range("MultiPV");
     s.chess960 = option_bool("UCI_Chess960");
     s.show_current_line = option_bool("UCI_ShowCurrLine");
+    s.show_wdl = option_bool("UCI_ShowWDL");
     s.use_search_log = option_bool("Use Search Log");
     s.search_log_filename = option_text("Search Log Filename");
     s.params = read_search_params();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <sstream>
 
 #include "book/polyglot_key.h"
 #include "book_boards.h"
@@ -85,6 +86,21 @@ TEST_F(BookProtocolTest, AnswersFromAOneRecordBookWithoutASearch) {
     engine.send("position startpos moves e2e4");
     EXPECT_FALSE(answered_from_book(engine.go()));
     EXPECT_EQ(engine.read_stderr(), "");
+}
+
+TEST_F(BookProtocolTest, ABookMoveScoreCarriesItsWdlWhenAsked) {
+    BookEngine engine(dir);
+    engine.use_book(book("one.bin", {{StartKey, book_move("e2e4"), 1}}));
+    engine.send("setoption name UCI_ShowWDL value true");
+    engine.send("position startpos");
+    auto lines = engine.go();
+    ASSERT_EQ(book_answer(lines), "e2e4");
+    std::istringstream score(lines[1].substr(std::string("info depth 0 score cp ").size()));
+    int cp = 0, win = 0, draw = 0, loss = 0;
+    std::string word;
+    EXPECT_TRUE(score >> cp >> word >> win >> draw >> loss) << lines[1];
+    EXPECT_EQ(word, "wdl") << lines[1];
+    EXPECT_EQ(win + draw + loss, 1000) << lines[1];
 }
 
 TEST_F(BookProtocolTest, ReadsOnlyWholeRecordsOfA24ByteFile) {

@@ -75,6 +75,7 @@ std::vector<std::string> expected_uci_listing() {
         "option name OwnBook type check default true",
         "option name MultiPV type spin default 1 min 1 max 500",
         "option name UCI_ShowCurrLine type check default false",
+        "option name UCI_ShowWDL type check default false",
         "option name UCI_Chess960 type check default false",
     };
 }
@@ -85,7 +86,7 @@ TEST(Protocol, UciListsIdentityEveryOptionAndUciok) {
     std::vector<std::string> lines;
     ASSERT_TRUE(engine.read_until_prefix("uciok", 10000, &lines));
     auto options = expected_uci_listing();
-    ASSERT_EQ(options.size(), 58u);
+    ASSERT_EQ(options.size(), 59u);
     ASSERT_EQ(lines.size(), options.size() + 3);
     EXPECT_EQ(lines[0], "id name Tessaran 2.2 MV");
     EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);

@@ -46,7 +46,8 @@ void write_fake_engine(const std::string& script, const std::string& text) {
 TEST(SelfPlay, GamesAtFixedDepthBreakNoProtocolRule) {
     const std::vector<std::vector<std::string>> runs = {
         {"--games", "2", "--depth", "3", "--max-plies", "120", "--ponder", "--isready"},
-        {"--games", "2", "--depth", "3", "--max-plies", "120", "--option", "MultiPV=3", "--option", "Threads=2"},
+        {"--games", "2", "--depth", "3", "--max-plies", "120", "--option", "MultiPV=3", "--option", "Threads=2",
+         "--option", "UCI_ShowWDL=true"},
     };
     for (const auto& args : runs) {
         const ToolRun run = run_selfplay(args, 120000);

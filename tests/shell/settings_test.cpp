@@ -62,10 +62,12 @@ TEST_F(SettingsTest, SearchSettingsTakeTheClearHashPressOnce) {
     set_option("UCI_Chess960", "true");
     set_option("Search Log Filename", "my log.txt");
     set_option("Clear Hash", "true");
+    set_option("UCI_ShowWDL", "true");
     const SearchSettings first = read_search_settings();
     EXPECT_EQ(first.hash_mb, 4096);
     EXPECT_EQ(first.multi_pv, 3);
     EXPECT_TRUE(first.chess960);
+    EXPECT_TRUE(first.show_wdl);
     EXPECT_TRUE(first.ponder);
     EXPECT_FALSE(first.use_search_log);
     EXPECT_EQ(first.search_log_filename, "my log.txt");

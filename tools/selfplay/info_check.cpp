@@ -1,5 +1,7 @@
 #include "selfplay/info_check.h"
 
+#include <cstdlib>
+
 #include "selfplay/game_rules.h"
 
 namespace {
@@ -45,6 +47,17 @@ std::string info_line_fault(const Board& searched, const std::vector<std::string
             i += 2;
             if (i + 1 < w.size() && (w[i + 1] == "lowerbound" || w[i + 1] == "upperbound"))
                 i++;
+        } else if (k == "wdl") {
+            // Per mille of wins, draws and losses, which make up the whole.
+            int sum = 0;
+            for (int j = 1; j <= 3; j++) {
+                if (i + j >= w.size() || !is_int(w[i + j]) || w[i + j][0] == '-')
+                    return "bad wdl";
+                sum += std::atoi(w[i + j].c_str());
+            }
+            if (sum != 1000)
+                return "wdl not summing to 1000";
+            i += 3;
         } else if (k == "currmove") {
             if (i + 1 >= w.size() || legal_move(searched, w[++i]) == MoveNone)
                 return "currmove not legal";

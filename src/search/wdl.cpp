@@ -1,0 +1,66 @@
+#include "search/wdl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "search/search_types.h"
+
+namespace {
+
+// Results known rather than estimated: a mate the search found or a win or
+// loss the tablebases prove, or a board on which neither side can mate (no
+// pawns and at most one minor piece, as the search's draw test has it).
+bool certain_result(Value v, const Board& b, WinDrawLoss& w) {
+    if (is_decisive_score(v))
+        w = v > 0 ? WinDrawLoss{1000, 0, 0} : WinDrawLoss{0, 0, 1000};
+    else if (!b.kind_sets[Pawn] && b.non_pawn_sum[White] + b.non_pawn_sum[Black] <= material_mg[Knight])
+        w = {0, 1000, 0};
+    else
+        return false;
+    return true;
+}
+
+double polynomial(const double (&c)[4], double m) { return ((c[3] * m + c[2]) * m + c[1]) * m + c[0]; }
+
+// One curve for both results: the win rate at cp is the loss rate at -cp,
+// computed by the same expression, so a score and its negation get mirrored
+// triples.
+int per_mille(double x, double a, double b) { return int(std::lround(1000.0 / (1.0 + std::exp(-(x - a) / b)))); }
+
+} // namespace
+
+int wdl_material(const Board& b) {
+    int m = 0;
+    for (Color c : {White, Black})
+        m += b.piece_count[c][Pawn] + 3 * (b.piece_count[c][Knight] + b.piece_count[c][Bishop]) +
+             5 * b.piece_count[c][Rook] + 9 * b.piece_count[c][Queen];
+    return m;
+}
+
+WinDrawLoss model_wdl(double cp, int material) {
+    const WdlModel& model = wdl_model;
+    const double m = std::clamp(material, model.material_low, model.material_high) / model.material_scale;
+    const double a = polynomial(model.a, m);
+    const double b = polynomial(model.b, m);
+    int win = per_mille(cp, a, b);
+    int loss = per_mille(-cp, a, b);
+    // Each is rounded on its own; should the two pass 1000, the larger gives way.
+    if (win + loss > 1000) {
+        if (win > loss)
+            win = 1000 - loss;
+        else
+            loss = 1000 - win;
+    }
+    return {win, 1000 - win - loss, loss};
+}
+
+WinDrawLoss score_wdl(Value v, const Board& b) {
+    WinDrawLoss w;
+    if (certain_result(v, b, w))
+        return w;
+    return model_wdl(centipawns(v), wdl_material(b));
+}
+
+std::string wdl_text(const WinDrawLoss& w) {
+    return "wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " + std::to_string(w.loss);
+}

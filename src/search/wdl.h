@@ -1,0 +1,41 @@
+// The win/draw/loss estimate that "UCI_ShowWDL" adds to every reported
+// score: how often this engine, playing itself, went on to win, draw or lose
+// from a position with that score and that much material on the board.
+#pragma once
+
+#include <string>
+
+#include "board/board.h"
+
+// Per mille for the side to move; the three always sum to 1000.
+struct WinDrawLoss {
+    int win, draw, loss;
+};
+
+// The fitted curves: the side to move wins with probability
+// 1 / (1 + exp(-(cp - a) / b)) and loses with 1 / (1 + exp(-(-cp - a) / b)),
+// cp the reported centipawn score, a and b cubic polynomials in
+// m = clamp(material, material_low, material_high) / material_scale.
+// The constants are made by tools/wdl_fit (see wdl_model.cpp).
+struct WdlModel {
+    double a[4]; // a(m) = a[0] + a[1] m + a[2] m^2 + a[3] m^3, centipawns
+    double b[4]; // b(m) likewise
+    int material_low, material_high;
+    double material_scale;
+};
+
+extern const WdlModel wdl_model;
+
+// The material the model is indexed by: pawns 1, knights and bishops 3,
+// rooks 5, queens 9, both sides together (78 at the start).
+int wdl_material(const Board& b);
+
+// The fitted curves alone, for a centipawn score and a material count.
+WinDrawLoss model_wdl(double cp, int material);
+
+// The estimate for a search score (internal units) in position b. Scores
+// whose result is certain (a mate found) give it outright.
+WinDrawLoss score_wdl(Value v, const Board& b);
+
+// The UCI field "wdl W D L".
+std::string wdl_text(const WinDrawLoss& w);

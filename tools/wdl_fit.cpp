@@ -1,0 +1,633 @@
+// wdl_fit: makes the win/draw/loss model that "UCI_ShowWDL" reports, from
+// games of the engine against itself, and checks it on games it was not
+// fitted on.
+//
+//     wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd
+//     wdl_fit fit GAMES.pgn... > src/search/wdl_model.cpp
+//     wdl_fit calibrate GAMES.pgn...
+//
+// "openings" plays P random legal plies from the start position and keeps
+// the positions that a search of depth D scores within C centipawns, for a
+// match runner to start games from. "fit" reads PGN games whose moves carry
+// the mover's score in a comment ("{+0.35/10 0.120s}", as fastchess writes
+// them with notation=uci), fits the model by maximum likelihood on half of
+// the openings and prints the source file of its constants; the log
+// likelihoods of the candidate forms on both halves go to standard error.
+// "calibrate" compares the engine's own model, as built into this tool,
+// with the results of the other half, bucket by score.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "harness/board_tables.h"
+#include "search/driver.h"
+#include "search/wdl.h"
+#include "selfplay/game_rules.h"
+#include "shell/engine.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "shell/uci.h"
+#include "support/input.h"
+#include "support/output.h"
+
+namespace {
+
+// ---- Openings -----------------------------------------------------------------
+
+struct OpeningSettings {
+    int count = 1000;
+    int plies = 8;
+    int depth = 8;
+    int max_cp = 100;
+    unsigned seed = 1;
+};
+
+// The centipawn score of the last scored info line of a search to depth;
+// false for a mate score or no score.
+bool search_score(const Board& board, int depth, int& cp) {
+    std::string last;
+    set_output_sink([&last](const std::string& line) {
+        if (line.find(" score ") != std::string::npos)
+            last = line;
+    });
+    SearchLimits limits;
+    limits.depth = depth;
+    run_search(board, limits, read_search_settings());
+    set_output_sink(nullptr);
+    const size_t at = last.find(" score cp ");
+    if (at == std::string::npos)
+        return false;
+    cp = std::atoi(last.c_str() + at + 10);
+    return true;
+}
+
+[[noreturn]] void make_openings(const OpeningSettings& o) {
+    initialise_engine();
+    // The searches poll their input: a pipe on which nothing arrives.
+    int quiet_input[2];
+    if (::pipe(quiet_input) != 0)
+        shutdown_engine(1);
+    set_input_descriptor(quiet_input[0]);
+    set_option("Threads", "1");
+    set_option("OwnBook", "false");
+    std::mt19937 random(o.seed);
+    std::set<HashKey> seen;
+    int kept = 0, tried = 0;
+    while (kept < o.count && tried < 100 * o.count) {
+        tried++;
+        Board board;
+        clear_board(board);
+        set_from_fen(board, start_fen);
+        GameRecord game;
+        game.keys.push_back(board.board_key);
+        Outcome out;
+        bool over = false;
+        for (int i = 0; i < o.plies && !over; i++) {
+            MoveEntry list[MaxMoves];
+            const int n = generate_legal(board, list);
+            const Move m = list[random() % unsigned(n)].move;
+            const Board before = board;
+            play(board, m);
+            game.add(before, m, board);
+            over = game_over(board, game, out);
+        }
+        int cp = 0;
+        if (over || !seen.insert(board.board_key).second || !search_score(board, o.depth, cp) ||
+            std::abs(cp) > o.max_cp)
+            continue;
+        std::printf("%s\n", board_to_fen(board).c_str());
+        kept++;
+    }
+    std::fprintf(stderr, "%d openings of %d tried (%d random plies, depth %d, within %d cp)\n", kept, tried,
+                 o.plies, o.depth, o.max_cp);
+    shutdown_engine(kept == o.count ? 0 : 1);
+}
+
+
+// ---- Games ------------------------------------------------------------------------
+
+// One position of a game, seen from the side to move.
+struct Sample {
+    int cp = 0;        // the mover's reported score in centipawns; for a mate, its sign
+    bool mate = false; // the score was a mate
+    int material = 0;  // wdl_material of the position
+    int ply = 0;       // plies since the game's first position
+    int result = 1;    // 2 win, 1 draw, 0 loss for the side to move
+    int game = 0;      // index of the game among those read
+    bool held_out = false;
+};
+
+struct GameSet {
+    std::vector<Sample> samples;
+    int games = 0, held_out_games = 0, skipped = 0;
+    std::set<std::string> time_controls;
+};
+
+uint64_t text_hash(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string tag_value(const std::string& line) {
+    const size_t open = line.find('"'), close = line.rfind('"');
+    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
+}
+
+// "+0.35/10 0.120s" or "-M4/12 ..." at the start of a move's comment.
+bool read_score(const std::string& comment, Sample& s) {
+    size_t i = comment.find_first_not_of(' ');
+    if (i == std::string::npos || (comment[i] != '+' && comment[i] != '-'))
+        return false;
+    const int sign = comment[i] == '-' ? -1 : 1;
+    if (i + 1 < comment.size() && comment[i + 1] == 'M') {
+        s.mate = true;
+        s.cp = sign;
+        return true;
+    }
+    char* end = nullptr;
+    const double pawns = std::strtod(comment.c_str() + i + 1, &end);
+    if (end == comment.c_str() + i + 1)
+        return false;
+    s.cp = sign * int(std::lround(pawns * 100));
+    return true;
+}
+
+struct PgnGame {
+    std::string fen = start_fen, result, termination = "normal", time_control;
+    std::string movetext;
+};
+
+// Replays one game and adds its scored positions. Games not ended by the
+// rules (a time loss, a crash) or without a result say nothing of the
+// score and are skipped.
+void add_game(const PgnGame& g, GameSet& set) {
+    const int white = g.result == "1-0" ? 2 : g.result == "0-1" ? 0 : g.result == "1/2-1/2" ? 1 : -1;
+    Board board;
+    clear_board(board);
+    if (white < 0 || g.termination != "normal" || !set_from_fen(board, g.fen)) {
+        set.skipped++;
+        return;
+    }
+    const bool held_out = text_hash(g.fen) >> 63;
+    const int game = set.games++;
+    set.held_out_games += held_out;
+    set.time_controls.insert(g.time_control);
+    std::vector<Sample> found;
+    bool move_pending = false;
+    Sample pending;
+    int ply = 0;
+    for (size_t i = 0; i < g.movetext.size();) {
+        const char c = g.movetext[i];
+        if (std::isspace((unsigned char)c)) {
+            i++;
+            continue;
+        }
+        if (c == '{') {
+            const size_t close = g.movetext.find('}', i);
+            const std::string comment = g.movetext.substr(i + 1, close - i - 1);
+            i = close == std::string::npos ? g.movetext.size() : close + 1;
+            if (move_pending && read_score(comment, pending))
+                found.push_back(pending);
+            move_pending = false;
+            continue;
+        }
+        const size_t end = g.movetext.find_first_of(" \t\r\n{", i);
+        const std::string word = g.movetext.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        i = end == std::string::npos ? g.movetext.size() : end;
+        if (std::isdigit((unsigned char)word[0]) || word[0] == '*' || word[0] == '$')
+            continue; // a move number or the result
+        const Move m = legal_move(board, word);
+        if (m == MoveNone) {
+            std::fprintf(stderr, "game %d: %s is not a legal move; the rest of the game is skipped\n", game + 1,
+                         word.c_str());
+            break;
+        }
+        pending = Sample{};
+        pending.material = wdl_material(board);
+        pending.ply = ply++;
+        pending.result = board.side_to_move == White ? white : 2 - white;
+        pending.game = game;
+        pending.held_out = held_out;
+        move_pending = true;
+        play(board, m);
+    }
+    set.samples.insert(set.samples.end(), found.begin(), found.end());
+}
+
+bool read_games(const std::vector<std::string>& files, GameSet& set) {
+    for (const std::string& name : files) {
+        std::ifstream in(name);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", name.c_str());
+            return false;
+        }
+        PgnGame g;
+        bool in_moves = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty() && line[0] == '[') {
+                if (in_moves) {
+                    add_game(g, set);
+                    g = PgnGame{};
+                    in_moves = false;
+                }
+                const std::string key = line.substr(1, line.find(' ') - 1);
+                if (key == "FEN")
+                    g.fen = tag_value(line);
+                else if (key == "Result")
+                    g.result = tag_value(line);
+                else if (key == "Termination")
+                    g.termination = tag_value(line);
+                else if (key == "TimeControl")
+                    g.time_control = tag_value(line);
+            } else if (!line.empty()) {
+                in_moves = true;
+                g.movetext += line + "\n";
+            }
+        }
+        if (in_moves)
+            add_game(g, set);
+    }
+    return true;
+}
+
+// ---- The fit ----------------------------------------------------------------------
+
+// Positions of one score at one value of the model's variable, counted by
+// result (loss, draw, win for the side to move).
+struct Cell {
+    double x;
+    double cp;
+    double count[3];
+};
+
+constexpr int Parameters = 8; // a0..a3, b0..b3
+
+double poly(const double* c, double x) { return ((c[3] * x + c[2]) * x + c[1]) * x + c[0]; }
+
+double sigmoid(double z) { return z >= 0 ? 1 / (1 + std::exp(-z)) : std::exp(z) / (1 + std::exp(z)); }
+double log_sigmoid(double z) { return z >= 0 ? -std::log1p(std::exp(-z)) : z - std::log1p(std::exp(z)); }
+
+// The log likelihood of the cells, and its gradient when asked; minus
+// infinity where the parameters leave no room for a draw or no slope.
+double log_likelihood(const std::vector<Cell>& cells, const double* theta, double* gradient = nullptr) {
+    double sum = 0;
+    if (gradient)
+        std::fill(gradient, gradient + Parameters, 0.0);
+    for (const Cell& c : cells) {
+        const double a = poly(theta, c.x), b = poly(theta + 4, c.x);
+        if (a <= 0 || b <= 1)
+            return -INFINITY;
+        const double zw = (c.cp - a) / b, zl = (-c.cp - a) / b;
+        const double pw = sigmoid(zw), pl = sigmoid(zl);
+        // The draw share as a difference of two small numbers, not 1 less two large ones.
+        const double u = std::fabs(c.cp);
+        const double pd = sigmoid((a - u) / b) - sigmoid((-u - a) / b);
+        const double n[3] = {c.count[0], c.count[1], c.count[2]};
+        sum += (n[2] ? n[2] * log_sigmoid(zw) : 0) + (n[0] ? n[0] * log_sigmoid(zl) : 0) +
+               (n[1] ? n[1] * std::log(std::max(pd, 1e-300)) : 0);
+        if (!gradient)
+            continue;
+        // d/da and d/db of each probability, then the chain to the coefficients.
+        const double sw = pw * sigmoid(-zw), sl = pl * sigmoid(-zl);
+        const double dpw_a = -sw / b, dpl_a = -sl / b;
+        const double dpw_b = -sw * zw / b, dpl_b = -sl * zl / b;
+        // d log p = dp / p, with dp / p for the win written as (1 - pw) times the slope.
+        const double pd_safe = std::max(pd, 1e-300);
+        const double ga = n[2] * (-sigmoid(-zw) / b) + n[0] * (-sigmoid(-zl) / b) - n[1] * (dpw_a + dpl_a) / pd_safe;
+        const double gb = n[2] * (-sigmoid(-zw) * zw / b) + n[0] * (-sigmoid(-zl) * zl / b) -
+                          n[1] * (dpw_b + dpl_b) / pd_safe;
+        double power = 1;
+        for (int k = 0; k < 4; k++, power *= c.x) {
+            gradient[k] += ga * power;
+            gradient[4 + k] += gb * power;
+        }
+    }
+    return sum;
+}
+
+// Solves h x = g by elimination with partial pivoting; false when singular.
+bool solve(double h[Parameters][Parameters], double* g, double* x, int n) {
+    double m[Parameters][Parameters + 1];
+    for (int i = 0; i < n; i++) {
+        for (int j = 0; j < n; j++)
+            m[i][j] = h[i][j];
+        m[i][n] = g[i];
+    }
+    for (int col = 0; col < n; col++) {
+        int pivot = col;
+        for (int r = col + 1; r < n; r++)
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col]))
+                pivot = r;
+        if (std::fabs(m[pivot][col]) < 1e-300)
+            return false;
+        std::swap(m[col], m[pivot]);
+        for (int r = 0; r < n; r++) {
+            if (r == col)
+                continue;
+            const double f = m[r][col] / m[col][col];
+            for (int j = col; j <= n; j++)
+                m[r][j] -= f * m[col][j];
+        }
+    }
+    for (int i = 0; i < n; i++)
+        x[i] = m[i][n] / m[i][i];
+    return true;
+}
+
+// Maximises the log likelihood over the first `degree + 1` coefficients of
+// a and of b (the others stay as they are): damped Newton steps
+// (Levenberg-Marquardt) on a Hessian taken from the gradient by central
+// differences, the damping eased after a gain and raised after a loss.
+void maximise(const std::vector<Cell>& cells, double* theta, int degree) {
+    std::vector<int> free;
+    for (int k = 0; k <= degree; k++) {
+        free.push_back(k);
+        free.push_back(4 + k);
+    }
+    const int n = int(free.size());
+    double best = log_likelihood(cells, theta);
+    double damping = 1e-3;
+    for (int iteration = 0; iteration < 500 && damping < 1e12; iteration++) {
+        double g[Parameters], h[Parameters][Parameters], gp[Parameters], gm[Parameters];
+        log_likelihood(cells, theta, g);
+        for (int j = 0; j < n; j++) {
+            const double step = 1e-5 * std::max(1.0, std::fabs(theta[free[j]]));
+            double t[Parameters];
+            std::copy(theta, theta + Parameters, t);
+            t[free[j]] = theta[free[j]] + step;
+            log_likelihood(cells, t, gp);
+            t[free[j]] = theta[free[j]] - step;
+            log_likelihood(cells, t, gm);
+            for (int i = 0; i < n; i++)
+                h[i][j] = -(gp[free[i]] - gm[free[i]]) / (2 * step);
+        }
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < i; j++)
+                h[i][j] = h[j][i] = (h[i][j] + h[j][i]) / 2;
+        double gf[Parameters];
+        for (int i = 0; i < n; i++)
+            gf[i] = g[free[i]];
+        for (;;) {
+            double damped[Parameters][Parameters], delta[Parameters];
+            for (int i = 0; i < n; i++)
+                for (int j = 0; j < n; j++)
+                    damped[i][j] = h[i][j] + (i == j ? damping * std::max(std::fabs(h[i][i]), 1e-12) : 0);
+            double t[Parameters];
+            std::copy(theta, theta + Parameters, t);
+            const bool solved = solve(damped, gf, delta, n);
+            for (int i = 0; solved && i < n; i++)
+                t[free[i]] += delta[i];
+            const double v = solved ? log_likelihood(cells, t) : -INFINITY;
+            if (v > best) {
+                const bool converged = v - best < 1e-10 * std::fabs(best);
+                best = v;
+                std::copy(t, t + Parameters, theta);
+                damping = std::max(damping / 3, 1e-9);
+                if (converged)
+                    return;
+                break;
+            }
+            damping *= 4;
+            if (damping >= 1e12)
+                return;
+        }
+    }
+}
+
+// The material the model's polynomials are indexed by is held to this range
+// (below it the games are too few to tell), then divided by the scale.
+constexpr int MaterialLow = 17, MaterialHigh = 78;
+constexpr double MaterialScale = 58;
+
+// The model's variable for a sample in each of the forms compared.
+enum Form { ByMaterial, ByPly, Constant };
+const char* form_names[] = {"material", "ply", "constant"};
+
+struct Variable {
+    Form form;
+    int low, high;
+    double scale;
+    double of(const Sample& s) const {
+        const int v = form == ByMaterial ? s.material : form == ByPly ? s.ply : 0;
+        return std::clamp(v, low, high) / scale;
+    }
+};
+
+std::vector<Cell> cells_of(const GameSet& set, const Variable& var, bool held_out) {
+    std::map<std::pair<double, int>, Cell> cells;
+    for (const Sample& s : set.samples) {
+        if (s.mate || s.held_out != held_out)
+            continue;
+        const double x = var.of(s);
+        Cell& c = cells[{x, s.cp}];
+        c.x = x;
+        c.cp = s.cp;
+        c.count[s.result]++;
+    }
+    std::vector<Cell> out;
+    for (const auto& [key, c] : cells)
+        out.push_back(c);
+    return out;
+}
+
+double positions_of(const std::vector<Cell>& cells) {
+    double n = 0;
+    for (const Cell& c : cells)
+        n += c.count[0] + c.count[1] + c.count[2];
+    return n;
+}
+
+struct Fitted {
+    double theta[Parameters] = {100, 0, 0, 0, 80, 0, 0, 0};
+    double fit_ll = 0, held_out_ll = 0; // per position
+};
+
+Fitted fit_form(const GameSet& set, const Variable& var, int degree) {
+    const std::vector<Cell> fit_cells = cells_of(set, var, false), check_cells = cells_of(set, var, true);
+    Fitted f;
+    // Each degree starts from the best of the one below.
+    for (int d = 0; d <= degree; d++)
+        maximise(fit_cells, f.theta, d);
+    f.fit_ll = log_likelihood(fit_cells, f.theta) / positions_of(fit_cells);
+    f.held_out_ll = log_likelihood(check_cells, f.theta) / positions_of(check_cells);
+    return f;
+}
+
+std::string joined(const std::set<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words)
+        out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+int fit_model(const std::vector<std::string>& files, const std::string& command) {
+    GameSet set;
+    if (!read_games(files, set))
+        return 1;
+    std::fprintf(stderr, "%d games (%d held out, %d skipped), %zu scored positions\n", set.games,
+                 set.held_out_games, set.skipped, set.samples.size());
+    int positions = 0, held_out_positions = 0;
+    for (const Sample& s : set.samples) {
+        positions += !s.held_out && !s.mate;
+        held_out_positions += s.held_out && !s.mate;
+    }
+    if (positions == 0 || held_out_positions == 0) {
+        std::fprintf(stderr, "the games of both halves need scored positions\n");
+        return 1;
+    }
+    // The candidates: the curves' parameters as polynomials in the material
+    // or in the plies played, or constant.
+    const Variable material{ByMaterial, MaterialLow, MaterialHigh, MaterialScale};
+    const Variable forms[] = {material, {ByPly, 0, 240, 64}, {Constant, 0, 0, 1}};
+    std::fprintf(stderr, "%-9s %6s %14s %14s   (log likelihood per position)\n", "form", "degree", "fitted games",
+                 "held-out games");
+    for (const Variable& v : forms)
+        for (int degree : {1, 2, 3}) {
+            if (v.form == Constant && degree > 1)
+                continue;
+            const Fitted f = fit_form(set, v, v.form == Constant ? 0 : degree);
+            std::fprintf(stderr, "%-9s %6d %14.5f %14.5f\n", form_names[v.form], v.form == Constant ? 0 : degree,
+                         f.fit_ll, f.held_out_ll);
+        }
+    const Fitted f = fit_form(set, material, 3);
+    if (!std::isfinite(f.fit_ll)) {
+        std::fprintf(stderr, "the fit found no parameters that leave room for every result\n");
+        return 1;
+    }
+    std::printf("// The win/draw/loss model's constants (see wdl.h), written by tools/wdl_fit:\n//\n");
+    std::printf("//     %s > src/search/wdl_model.cpp\n//\n", command.c_str());
+    std::printf("// fitted by maximum likelihood to the %d scored positions (mates aside) of\n", positions);
+    std::printf("// %d games of the engine against itself at %s, those of every other\n",
+                set.games - set.held_out_games, joined(set.time_controls).c_str());
+    std::printf("// opening; \"wdl_fit calibrate\" checks it on the %d games of the others.\n", set.held_out_games);
+    std::printf("#include \"search/wdl.h\"\n\n");
+    std::printf("const WdlModel wdl_model = {\n");
+    std::printf("    {%.6f, %.6f, %.6f, %.6f},\n", f.theta[0], f.theta[1], f.theta[2], f.theta[3]);
+    std::printf("    {%.6f, %.6f, %.6f, %.6f},\n", f.theta[4], f.theta[5], f.theta[6], f.theta[7]);
+    std::printf("    %d,\n    %d,\n    %.1f,\n};\n", material.low, material.high, material.scale);
+    return 0;
+}
+
+// ---- Calibration ------------------------------------------------------------------
+
+int calibrate(const std::vector<std::string>& files) {
+    GameSet set;
+    if (!read_games(files, set))
+        return 1;
+    // Bucket edges in centipawns; the outermost buckets are open.
+    const std::vector<int> edges = {-1000, -600, -400, -300, -250, -200, -150, -100, -75, -50, -25, 0,
+                                    25,    50,   75,   100,  150,  200,  250,  300,  400,  600, 1000};
+    struct Bucket {
+        int positions = 0;
+        std::set<int> games;
+        double predicted[3] = {0, 0, 0};
+        int observed[3] = {0, 0, 0};
+    };
+    std::vector<Bucket> buckets(edges.size() + 1);
+    Bucket mates[2];
+    for (const Sample& s : set.samples) {
+        if (!s.held_out)
+            continue;
+        Bucket& k = s.mate ? mates[s.cp > 0]
+                           : buckets[size_t(std::upper_bound(edges.begin(), edges.end(), s.cp) - edges.begin())];
+        // The score the engine printed, back in its own units for score_wdl.
+        WinDrawLoss w;
+        if (s.mate)
+            w = s.cp > 0 ? WinDrawLoss{1000, 0, 0} : WinDrawLoss{0, 0, 1000};
+        else
+            w = model_wdl(s.cp, s.material);
+        k.positions++;
+        k.games.insert(s.game);
+        k.predicted[0] += w.loss / 10.0;
+        k.predicted[1] += w.draw / 10.0;
+        k.predicted[2] += w.win / 10.0;
+        k.observed[s.result]++;
+    }
+    std::printf("held-out games: %d of %d (%s); a bucket of 200 positions or more is judged\n", set.held_out_games,
+                set.games, joined(set.time_controls).c_str());
+    std::printf("%-13s %9s %6s   %-20s   %-20s %6s\n", "score (cp)", "positions", "games", "predicted W / D / L %",
+                "observed W / D / L %", "miss");
+    int judged = 0, failed = 0;
+    auto print = [&](const std::string& name, const Bucket& k) {
+        if (k.positions == 0)
+            return;
+        double miss = 0, p[3], o[3];
+        for (int r = 0; r < 3; r++) {
+            p[r] = k.predicted[r] / k.positions;
+            o[r] = 100.0 * k.observed[r] / k.positions;
+            miss = std::max(miss, std::fabs(p[r] - o[r]));
+        }
+        const bool counted = k.positions >= 200;
+        judged += counted;
+        failed += counted && miss > 3;
+        std::printf("%-13s %9d %6zu   %5.1f %5.1f %5.1f      %5.1f %5.1f %5.1f   %5.1f%s\n", name.c_str(), k.positions,
+                    k.games.size(), p[2], p[1], p[0], o[2], o[1], o[0], miss,
+                    !counted ? "" : miss > 3 ? "  over 3" : "");
+    };
+    print("mated", mates[0]);
+    for (size_t i = 0; i < buckets.size(); i++) {
+        const std::string low = i == 0 ? "" : std::to_string(edges[i - 1]);
+        const std::string high = i == edges.size() ? "" : std::to_string(edges[i]);
+        print(i == 0 ? "< " + high : i == edges.size() ? ">= " + low : low + ".." + high, buckets[i]);
+    }
+    print("mating", mates[1]);
+    std::printf("%d buckets judged, %d more than 3 points off\n", judged, failed);
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+constexpr const char* usage_text =
+    "Usage: wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd\n"
+    "       wdl_fit fit GAMES.pgn... > src/search/wdl_model.cpp\n"
+    "       wdl_fit calibrate GAMES.pgn...\n";
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "openings") {
+        OpeningSettings o;
+        for (size_t i = 1; i + 1 < args.size(); i += 2) {
+            const std::string& a = args[i];
+            const int v = std::atoi(args[i + 1].c_str());
+            if (a == "--count")
+                o.count = v;
+            else if (a == "--plies")
+                o.plies = v;
+            else if (a == "--depth")
+                o.depth = v;
+            else if (a == "--max-cp")
+                o.max_cp = v;
+            else if (a == "--seed")
+                o.seed = unsigned(v);
+        }
+        make_openings(o);
+    }
+    init_board_tables();
+    if (args.size() >= 2 && args[0] == "fit") {
+        std::string command = "build/release/wdl_fit";
+        for (const std::string& a : args)
+            command += " " + a;
+        return fit_model({args.begin() + 1, args.end()}, command);
+    }
+    if (args.size() >= 2 && args[0] == "calibrate")
+        return calibrate({args.begin() + 1, args.end()});
+    std::fputs(usage_text, stderr);
+    return 2;
+}
