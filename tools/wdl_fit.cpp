@@ -4,7 +4,7 @@
 //
 //     wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd
 //     wdl_fit fit GAMES.pgn... > src/search/wdl_model.cpp
-//     wdl_fit calibrate GAMES.pgn...
+//     wdl_fit calibrate [--by-material] GAMES.pgn...
 //
 // "openings" plays P random legal plies from the start position and keeps
 // the positions that a search of depth D scores within C centipawns, for a
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,11 +112,10 @@ bool search_score(const Board& board, int depth, int& cp) {
         std::printf("%s\n", board_to_fen(board).c_str());
         kept++;
     }
-    std::fprintf(stderr, "%d openings of %d tried (%d random plies, depth %d, within %d cp)\n", kept, tried,
-                 o.plies, o.depth, o.max_cp);
+    std::fprintf(stderr, "%d openings of %d tried (%d random plies, depth %d, within %d cp)\n", kept, tried, o.plies,
+                 o.depth, o.max_cp);
     shutdown_engine(kept == o.count ? 0 : 1);
 }
-
 
 // ---- Games ------------------------------------------------------------------------
 
@@ -128,6 +128,8 @@ struct Sample {
     int result = 1;    // 2 win, 1 draw, 0 loss for the side to move
     int game = 0;      // index of the game among those read
     bool held_out = false;
+    bool certain = false; // the engine reports a certain result for it (a mate, no mating material)
+    WinDrawLoss shown{};  // what the engine reports for it
 };
 
 struct GameSet {
@@ -167,6 +169,23 @@ bool read_score(const std::string& comment, Sample& s) {
     return true;
 }
 
+// A score in the engine's units that it reports as cp.
+Value value_of(int cp) {
+    Value v = cp * 204 / 100;
+    while (centipawns(v) < cp)
+        v++;
+    while (centipawns(v) > cp)
+        v--;
+    return v;
+}
+
+// The engine's own report for the sample's score on board.
+void add_report(Sample& s, const Board& board) {
+    const Value v = s.mate ? (s.cp > 0 ? mate_in(1) : mated_in(2)) : value_of(s.cp);
+    s.certain = certain_wdl(v, board, s.shown);
+    s.shown = score_wdl(v, board);
+}
+
 struct PgnGame {
     std::string fen = start_fen, result, termination = "normal", time_control;
     std::string movetext;
@@ -190,6 +209,7 @@ void add_game(const PgnGame& g, GameSet& set) {
     std::vector<Sample> found;
     bool move_pending = false;
     Sample pending;
+    Board pending_board;
     int ply = 0;
     for (size_t i = 0; i < g.movetext.size();) {
         const char c = g.movetext[i];
@@ -201,8 +221,10 @@ void add_game(const PgnGame& g, GameSet& set) {
             const size_t close = g.movetext.find('}', i);
             const std::string comment = g.movetext.substr(i + 1, close - i - 1);
             i = close == std::string::npos ? g.movetext.size() : close + 1;
-            if (move_pending && read_score(comment, pending))
+            if (move_pending && read_score(comment, pending)) {
+                add_report(pending, pending_board);
                 found.push_back(pending);
+            }
             move_pending = false;
             continue;
         }
@@ -223,6 +245,7 @@ void add_game(const PgnGame& g, GameSet& set) {
         pending.result = board.side_to_move == White ? white : 2 - white;
         pending.game = game;
         pending.held_out = held_out;
+        pending_board = board;
         move_pending = true;
         play(board, m);
     }
@@ -311,8 +334,8 @@ double log_likelihood(const std::vector<Cell>& cells, const double* theta, doubl
         // d log p = dp / p, with dp / p for the win written as (1 - pw) times the slope.
         const double pd_safe = std::max(pd, 1e-300);
         const double ga = n[2] * (-sigmoid(-zw) / b) + n[0] * (-sigmoid(-zl) / b) - n[1] * (dpw_a + dpl_a) / pd_safe;
-        const double gb = n[2] * (-sigmoid(-zw) * zw / b) + n[0] * (-sigmoid(-zl) * zl / b) -
-                          n[1] * (dpw_b + dpl_b) / pd_safe;
+        const double gb =
+            n[2] * (-sigmoid(-zw) * zw / b) + n[0] * (-sigmoid(-zl) * zl / b) - n[1] * (dpw_b + dpl_b) / pd_safe;
         double power = 1;
         for (int k = 0; k < 4; k++, power *= c.x) {
             gradient[k] += ga * power;
@@ -433,7 +456,7 @@ struct Variable {
 std::vector<Cell> cells_of(const GameSet& set, const Variable& var, bool held_out) {
     std::map<std::pair<double, int>, Cell> cells;
     for (const Sample& s : set.samples) {
-        if (s.mate || s.held_out != held_out)
+        if (s.certain || s.held_out != held_out)
             continue;
         const double x = var.of(s);
         Cell& c = cells[{x, s.cp}];
@@ -481,12 +504,12 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
     GameSet set;
     if (!read_games(files, set))
         return 1;
-    std::fprintf(stderr, "%d games (%d held out, %d skipped), %zu scored positions\n", set.games,
-                 set.held_out_games, set.skipped, set.samples.size());
+    std::fprintf(stderr, "%d games (%d held out, %d skipped), %zu scored positions\n", set.games, set.held_out_games,
+                 set.skipped, set.samples.size());
     int positions = 0, held_out_positions = 0;
     for (const Sample& s : set.samples) {
-        positions += !s.held_out && !s.mate;
-        held_out_positions += s.held_out && !s.mate;
+        positions += !s.held_out && !s.certain;
+        held_out_positions += s.held_out && !s.certain;
     }
     if (positions == 0 || held_out_positions == 0) {
         std::fprintf(stderr, "the games of both halves need scored positions\n");
@@ -513,10 +536,11 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
     }
     std::printf("// The win/draw/loss model's constants (see wdl.h), written by tools/wdl_fit:\n//\n");
     std::printf("//     %s > src/search/wdl_model.cpp\n//\n", command.c_str());
-    std::printf("// fitted by maximum likelihood to the %d scored positions (mates aside) of\n", positions);
+    std::printf("// fitted by maximum likelihood to the %d scored positions (certain results aside) of\n", positions);
     std::printf("// %d games of the engine against itself at %s, those of every other\n",
                 set.games - set.held_out_games, joined(set.time_controls).c_str());
     std::printf("// opening; \"wdl_fit calibrate\" checks it on the %d games of the others.\n", set.held_out_games);
+    std::printf("// The README (wdl_fit) says how the openings and games are made.\n");
     std::printf("#include \"search/wdl.h\"\n\n");
     std::printf("const WdlModel wdl_model = {\n");
     std::printf("    {%.6f, %.6f, %.6f, %.6f},\n", f.theta[0], f.theta[1], f.theta[2], f.theta[3]);
@@ -527,69 +551,113 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
 
 // ---- Calibration ------------------------------------------------------------------
 
-int calibrate(const std::vector<std::string>& files) {
-    GameSet set;
-    if (!read_games(files, set))
-        return 1;
-    // Bucket edges in centipawns; the outermost buckets are open.
-    const std::vector<int> edges = {-1000, -600, -400, -300, -250, -200, -150, -100, -75, -50, -25, 0,
-                                    25,    50,   75,   100,  150,  200,  250,  300,  400,  600, 1000};
-    struct Bucket {
-        int positions = 0;
-        std::set<int> games;
-        double predicted[3] = {0, 0, 0};
-        int observed[3] = {0, 0, 0};
-    };
-    std::vector<Bucket> buckets(edges.size() + 1);
-    Bucket mates[2];
-    for (const Sample& s : set.samples) {
-        if (!s.held_out)
-            continue;
-        Bucket& k = s.mate ? mates[s.cp > 0]
-                           : buckets[size_t(std::upper_bound(edges.begin(), edges.end(), s.cp) - edges.begin())];
-        // The score the engine printed, back in its own units for score_wdl.
-        WinDrawLoss w;
-        if (s.mate)
-            w = s.cp > 0 ? WinDrawLoss{1000, 0, 0} : WinDrawLoss{0, 0, 1000};
-        else
-            w = model_wdl(s.cp, s.material);
-        k.positions++;
-        k.games.insert(s.game);
-        k.predicted[0] += w.loss / 10.0;
-        k.predicted[1] += w.draw / 10.0;
-        k.predicted[2] += w.win / 10.0;
-        k.observed[s.result]++;
+struct Bucket {
+    int positions = 0;
+    std::map<int, std::array<int, 4>> games; // per game: its positions here by result, and all of them
+    double predicted[3] = {0, 0, 0};         // percent, summed over the positions
+    int observed[3] = {0, 0, 0};
+
+    void add(const Sample& s) {
+        positions++;
+        std::array<int, 4>& g = games[s.game];
+        g[s.result]++;
+        g[3]++;
+        predicted[0] += s.shown.loss / 10.0;
+        predicted[1] += s.shown.draw / 10.0;
+        predicted[2] += s.shown.win / 10.0;
+        observed[s.result]++;
     }
-    std::printf("held-out games: %d of %d (%s); a bucket of 200 positions or more is judged\n", set.held_out_games,
-                set.games, joined(set.time_controls).c_str());
-    std::printf("%-13s %9s %6s   %-20s   %-20s %6s\n", "score (cp)", "positions", "games", "predicted W / D / L %",
-                "observed W / D / L %", "miss");
+
+    // The standard error of the observed share of result r, in points. The
+    // positions of one game share its result, so the games are the samples
+    // (a cluster-robust estimate), not the positions.
+    double standard_error(int r) const {
+        const double share = double(observed[r]) / positions;
+        double sum = 0;
+        for (const auto& [game, g] : games)
+            sum += (g[r] - g[3] * share) * (g[r] - g[3] * share);
+        return 100.0 * std::sqrt(sum) / positions;
+    }
+};
+
+// A bucket of this many positions or more must be within this many
+// percentage points of what happened, for each of the three results.
+constexpr int JudgedPositions = 200;
+constexpr double AllowedMiss = 3;
+
+struct Table {
     int judged = 0, failed = 0;
-    auto print = [&](const std::string& name, const Bucket& k) {
+
+    void print(const std::string& name, const Bucket& k) {
         if (k.positions == 0)
             return;
-        double miss = 0, p[3], o[3];
+        double miss = 0, error = 0, p[3], o[3];
         for (int r = 0; r < 3; r++) {
             p[r] = k.predicted[r] / k.positions;
             o[r] = 100.0 * k.observed[r] / k.positions;
             miss = std::max(miss, std::fabs(p[r] - o[r]));
+            error = std::max(error, k.standard_error(r));
         }
-        const bool counted = k.positions >= 200;
+        const bool counted = k.positions >= JudgedPositions;
         judged += counted;
-        failed += counted && miss > 3;
-        std::printf("%-13s %9d %6zu   %5.1f %5.1f %5.1f      %5.1f %5.1f %5.1f   %5.1f%s\n", name.c_str(), k.positions,
-                    k.games.size(), p[2], p[1], p[0], o[2], o[1], o[0], miss,
-                    !counted ? "" : miss > 3 ? "  over 3" : "");
-    };
-    print("mated", mates[0]);
-    for (size_t i = 0; i < buckets.size(); i++) {
-        const std::string low = i == 0 ? "" : std::to_string(edges[i - 1]);
-        const std::string high = i == edges.size() ? "" : std::to_string(edges[i]);
-        print(i == 0 ? "< " + high : i == edges.size() ? ">= " + low : low + ".." + high, buckets[i]);
+        failed += counted && miss > AllowedMiss;
+        std::printf("%-13s %9d %6zu   %5.1f %5.1f %5.1f      %5.1f %5.1f %5.1f   %5.1f %5.1f%s\n", name.c_str(),
+                    k.positions, k.games.size(), p[2], p[1], p[0], o[2], o[1], o[0], miss, error,
+                    !counted             ? ""
+                    : miss > AllowedMiss ? "  over"
+                                         : "");
     }
-    print("mating", mates[1]);
-    std::printf("%d buckets judged, %d more than 3 points off\n", judged, failed);
-    return failed ? 1 : 0;
+};
+
+// The held-out positions whose material lies in low..high, by score: what
+// the engine reports against what happened.
+void print_table(const GameSet& set, int low, int high, Table& table) {
+    // Bucket edges in centipawns; the outermost buckets are open.
+    const std::vector<int> edges = {-1000, -600, -400, -300, -250, -200, -150, -100, -75, -50, -25, 0,
+                                    25,    50,   75,   100,  150,  200,  250,  300,  400, 600, 1000};
+    std::vector<Bucket> buckets(edges.size() + 1);
+    Bucket certain[3]; // lost, drawn, won
+    for (const Sample& s : set.samples) {
+        if (!s.held_out || s.material < low || s.material > high)
+            continue;
+        if (s.certain)
+            certain[s.shown.win ? 2 : s.shown.draw ? 1 : 0].add(s);
+        else
+            buckets[size_t(std::upper_bound(edges.begin(), edges.end(), s.cp) - edges.begin())].add(s);
+    }
+    std::printf("%-13s %9s %6s   %-20s   %-20s %6s %5s\n", "score (cp)", "positions", "games", "predicted W / D / L %",
+                "observed W / D / L %", "miss", "error");
+    table.print("mated", certain[0]);
+    for (size_t i = 0; i < buckets.size(); i++) {
+        const std::string from = i == 0 ? "" : std::to_string(edges[i - 1]);
+        const std::string to = i == edges.size() ? "" : std::to_string(edges[i]);
+        table.print(i == 0 ? "< " + to : i == edges.size() ? ">= " + from : from + ".." + to, buckets[i]);
+    }
+    table.print("no mate left", certain[1]);
+    table.print("mating", certain[2]);
+}
+
+// The table of all held-out positions, and with by_material one for each
+// band of material besides (for a look at where the model misses).
+int calibrate(const std::vector<std::string>& files, bool by_material) {
+    GameSet set;
+    if (!read_games(files, set))
+        return 1;
+    std::printf("held-out games: %d of %d (%s); a bucket of %d positions or more is judged; the error is the\n"
+                "largest standard error of the three observed shares, with the games as samples\n",
+                set.held_out_games, set.games, joined(set.time_controls).c_str(), JudgedPositions);
+    Table table;
+    print_table(set, 0, 1000, table);
+    std::printf("%d buckets judged, %d more than %.0f points off\n", table.judged, table.failed, AllowedMiss);
+    if (by_material) {
+        const int bands[][2] = {{0, 16}, {17, 30}, {31, 45}, {46, 60}, {61, 78}};
+        for (const auto& band : bands) {
+            std::printf("\nmaterial %d..%d\n", band[0], band[1]);
+            Table part;
+            print_table(set, band[0], band[1], part);
+        }
+    }
+    return table.failed ? 1 : 0;
 }
 
 } // namespace
@@ -597,7 +665,7 @@ int calibrate(const std::vector<std::string>& files) {
 constexpr const char* usage_text =
     "Usage: wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd\n"
     "       wdl_fit fit GAMES.pgn... > src/search/wdl_model.cpp\n"
-    "       wdl_fit calibrate GAMES.pgn...\n";
+    "       wdl_fit calibrate [--by-material] GAMES.pgn...\n";
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -626,8 +694,12 @@ int main(int argc, char** argv) {
             command += " " + a;
         return fit_model({args.begin() + 1, args.end()}, command);
     }
-    if (args.size() >= 2 && args[0] == "calibrate")
-        return calibrate({args.begin() + 1, args.end()});
+    if (args.size() >= 2 && args[0] == "calibrate") {
+        const bool by_material = args[1] == "--by-material";
+        const std::vector<std::string> files(args.begin() + (by_material ? 2 : 1), args.end());
+        if (!files.empty())
+            return calibrate(files, by_material);
+    }
     std::fputs(usage_text, stderr);
     return 2;
 }

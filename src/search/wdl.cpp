@@ -7,19 +7,6 @@
 
 namespace {
 
-// Results known rather than estimated: a mate the search found or a win or
-// loss the tablebases prove, or a board on which neither side can mate (no
-// pawns and at most one minor piece, as the search's draw test has it).
-bool certain_result(Value v, const Board& b, WinDrawLoss& w) {
-    if (is_decisive_score(v))
-        w = v > 0 ? WinDrawLoss{1000, 0, 0} : WinDrawLoss{0, 0, 1000};
-    else if (!b.kind_sets[Pawn] && b.non_pawn_sum[White] + b.non_pawn_sum[Black] <= material_mg[Knight])
-        w = {0, 1000, 0};
-    else
-        return false;
-    return true;
-}
-
 double polynomial(const double (&c)[4], double m) { return ((c[3] * m + c[2]) * m + c[1]) * m + c[0]; }
 
 // One curve for both results: the win rate at cp is the loss rate at -cp,
@@ -54,9 +41,22 @@ WinDrawLoss model_wdl(double cp, int material) {
     return {win, 1000 - win - loss, loss};
 }
 
+// Results known rather than estimated: a mate the search found or a win or
+// loss the tablebases prove, or a board on which neither side can mate (no
+// pawns and at most one minor piece, as the search's draw test has it).
+bool certain_wdl(Value v, const Board& b, WinDrawLoss& w) {
+    if (is_decisive_score(v))
+        w = v > 0 ? WinDrawLoss{1000, 0, 0} : WinDrawLoss{0, 0, 1000};
+    else if (!b.kind_sets[Pawn] && b.non_pawn_sum[White] + b.non_pawn_sum[Black] <= material_mg[Knight])
+        w = {0, 1000, 0};
+    else
+        return false;
+    return true;
+}
+
 WinDrawLoss score_wdl(Value v, const Board& b) {
     WinDrawLoss w;
-    if (certain_result(v, b, w))
+    if (certain_wdl(v, b, w))
         return w;
     return model_wdl(centipawns(v), wdl_material(b));
 }

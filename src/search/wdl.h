@@ -33,8 +33,13 @@ int wdl_material(const Board& b);
 // The fitted curves alone, for a centipawn score and a material count.
 WinDrawLoss model_wdl(double cp, int material);
 
-// The estimate for a search score (internal units) in position b. Scores
-// whose result is certain (a mate found) give it outright.
+// Whether the result of a score v of position b is known rather than
+// estimated (a mate found, a tablebase win or loss, a board without mating
+// material); if so, it.
+bool certain_wdl(Value v, const Board& b, WinDrawLoss& w);
+
+// The estimate for a search score (internal units) in position b: the
+// certain result where there is one, else the fitted curves.
 WinDrawLoss score_wdl(Value v, const Board& b);
 
 // The UCI field "wdl W D L".

@@ -82,10 +82,9 @@ TEST(ShowWdl, OffByDefaultAndOnForEveryScoredLine) {
         EXPECT_EQ(scored, 1);
         for (const char* fen : {mated, stalemate}) {
             std::vector<std::string> lines = e.search(fen, "go depth 3");
-            const std::string expected = fen == mated ? (shown ? "info depth 0 score mate 0 wdl 0 0 1000"
-                                                               : "info depth 0 score mate 0")
-                                                      : (shown ? "info depth 0 score cp 0 wdl 0 1000 0"
-                                                               : "info depth 0 score cp 0");
+            const std::string expected =
+                fen == mated ? (shown ? "info depth 0 score mate 0 wdl 0 0 1000" : "info depth 0 score mate 0")
+                             : (shown ? "info depth 0 score cp 0 wdl 0 1000 0" : "info depth 0 score cp 0");
             EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << fen;
         }
     }

@@ -64,8 +64,8 @@ TEST(Wdl, MatesAndBoardsWithoutMatingMaterialAreCertain) {
 
     // Bare kings, or one minor piece: a draw whatever the score says; a
     // single pawn or two minors can still win.
-    for (const char* fen : {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", "8/8/4k3/8/8/3K4/8/5N2 b - - 0 1",
-                            "8/8/4k3/2b5/8/3K4/8/8 w - - 0 1"})
+    for (const char* fen :
+         {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", "8/8/4k3/8/8/3K4/8/5N2 b - - 0 1", "8/8/4k3/2b5/8/3K4/8/8 w - - 0 1"})
         for (Value v : {0, 300, -5000})
             EXPECT_EQ(wdl_text(score_wdl(v, board_of(fen))), "wdl 0 1000 0") << fen << " " << v;
     for (const char* fen : {"8/8/4k3/8/8/3K4/4P3/8 w - - 0 1", "8/8/4k3/8/8/3K4/8/4BN2 w - - 0 1"})

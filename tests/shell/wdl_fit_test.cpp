@@ -82,8 +82,7 @@ TEST(WdlFit, ReadsScoredGamesFitsAndCalibrates) {
     const ToolRun check = run_wdl_fit({"calibrate", path});
     EXPECT_EQ(check.exit_code, 0) << check.output << check.errors;
     EXPECT_NE(check.output.find("score (cp)"), std::string::npos) << check.output;
-    EXPECT_NE(check.output.find("\n0 buckets judged, 0 more than 3 points off\n"), std::string::npos)
-        << check.output;
+    EXPECT_NE(check.output.find("\n0 buckets judged, 0 more than 3 points off\n"), std::string::npos) << check.output;
 
     const ToolRun missing = run_wdl_fit({"fit", dir.file("none.pgn")});
     EXPECT_EQ(missing.exit_code, 1);
