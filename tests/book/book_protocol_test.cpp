@@ -10,6 +10,7 @@
 #include "book/polyglot_key.h"
 #include "book_boards.h"
 #include "book_files.h"
+#include "harness/gui_safe.h"
 #include "harness/uci_engine.h"
 
 namespace {
@@ -139,15 +140,6 @@ TEST_F(BookProtocolTest, SearchesWhenTheStoredMoveIsNotLegal) {
     EXPECT_EQ(book_answer(engine.go()), "e7e5");
 }
 
-// The "info string" lines among the lines of one "go".
-std::vector<std::string> notices(const std::vector<std::string>& lines) {
-    std::vector<std::string> found;
-    for (const std::string& l : lines)
-        if (l.rfind("info string ", 0) == 0)
-            found.push_back(l);
-    return found;
-}
-
 TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     std::string path = dir.file("later.bin");
     BookEngine engine(dir);
@@ -155,13 +147,13 @@ TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     engine.send("position startpos");
     std::vector<std::string> first = engine.go();
     EXPECT_FALSE(answered_from_book(first));
-    EXPECT_EQ(notices(first),
+    EXPECT_EQ(info_string_lines(first),
               std::vector<std::string>{"info string no book: " + path + " is missing, searching instead"});
     EXPECT_EQ(first[0].rfind("info string ", 0), 0u) << "said before the search starts";
     // Once per name, though the file is tried again at every "go".
     std::vector<std::string> second = engine.go();
     EXPECT_FALSE(answered_from_book(second));
-    EXPECT_TRUE(notices(second).empty());
+    EXPECT_TRUE(info_string_lines(second).empty());
     write_file(path, record_bytes({{StartKey, book_move("c2c4"), 1}}));
     EXPECT_EQ(book_answer(engine.go()), "c2c4");
     // A file without a whole record, and a directory, are no books.
@@ -170,19 +162,19 @@ TEST_F(BookProtocolTest, AFileThatIsNoBookIsReportedOnceAndTheEngineSearches) {
     engine.use_book(empty);
     std::vector<std::string> lines = engine.go();
     EXPECT_FALSE(answered_from_book(lines));
-    EXPECT_EQ(notices(lines), std::vector<std::string>{"info string no book: " + empty +
-                                                       " holds no whole 16-byte record, searching instead"});
+    EXPECT_EQ(info_string_lines(lines), std::vector<std::string>{"info string no book: " + empty +
+                                                                 " holds no whole 16-byte record, searching instead"});
     std::string folder = dir.file("folder.bin");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     engine.use_book(folder);
     lines = engine.go();
     EXPECT_FALSE(answered_from_book(lines));
-    EXPECT_EQ(notices(lines),
+    EXPECT_EQ(info_string_lines(lines),
               std::vector<std::string>{"info string no book: " + folder + " is not a file, searching instead"});
     // With the book off nothing is opened and nothing said.
     engine.send("setoption name OwnBook value false");
     engine.use_book(dir.file("elsewhere.bin"));
-    EXPECT_TRUE(notices(engine.go()).empty());
+    EXPECT_TRUE(info_string_lines(engine.go()).empty());
     EXPECT_EQ(engine.read_stderr(200), "");
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);

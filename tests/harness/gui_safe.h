@@ -50,3 +50,12 @@ inline ::testing::AssertionResult safe_for_guis(const std::vector<std::string>& 
     }
     return result;
 }
+
+// The "info string" lines among lines: the notices a GUI shows.
+inline std::vector<std::string> info_string_lines(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+        if (l.rfind("info string ", 0) == 0)
+            found.push_back(l);
+    return found;
+}

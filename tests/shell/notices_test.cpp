@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_files.h"
 #include "harness/gui_safe.h"
 #include "harness/temp_dir.h"
 #include "harness/uci_engine.h"
@@ -22,14 +23,6 @@ std::string no_log(const std::string& name) {
     return "info string no search log: " + name + " cannot be written, searching without it";
 }
 
-std::vector<std::string> info_strings(const std::vector<std::string>& lines) {
-    std::vector<std::string> found;
-    for (const std::string& l : lines)
-        if (l.rfind("info string ", 0) == 0)
-            found.push_back(l);
-    return found;
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -38,13 +31,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     if (start < text.size())
         lines.push_back(text.substr(start));
     return lines;
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 // The engine in a directory of its own; every line it writes is kept.
@@ -73,24 +59,16 @@ struct NoticeEngine : UciEngine {
 // The start position's Polyglot key, for a book that answers "go".
 constexpr uint64_t StartKey = 0x463B96181691FC9CULL;
 
-// One record: key, move e2e4 (origin 12, destination 28), weight 1.
-std::string record(uint64_t key) {
-    std::string bytes;
-    for (int i = 7; i >= 0; i--)
-        bytes.push_back(char((key >> (8 * i)) & 0xFF));
-    const uint16_t move = 28 | (12 << 6);
-    bytes += {char(move >> 8), char(move & 0xFF), 0, 1, 0, 0, 0, 0};
-    return bytes;
-}
-
 TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
     TempDir dir;
-    write_bytes(dir.file("short.bin"), std::string(15, 'x'));
-    write_bytes(dir.file("locked.bin"), record(1));
+    write_file(dir.file("short.bin"), std::string(15, 'x'));
+    write_file(dir.file("locked.bin"), record_bytes({{1, book_move("e2e4"), 1}}));
     ASSERT_EQ(chmod(dir.file("locked.bin").c_str(), 0), 0);
     ASSERT_EQ(symlink("loop.bin", dir.file("loop.bin").c_str()), 0);
     ASSERT_EQ(mkdir(dir.file("folder.bin").c_str(), 0755), 0);
-    write_bytes(dir.file("breaks.bin"), record(1) + record(StartKey) + record(StartKey + 1));
+    write_file(dir.file("breaks.bin"), record_bytes({{1, book_move("a2a3"), 1},
+                                                     {StartKey, book_move("e2e4"), 1},
+                                                     {StartKey + 1, book_move("d2d4"), 1}}));
     // Root reads a file of mode 0 all the same; the loop is unreadable to anyone.
     const bool locked_readable = access(dir.file("locked.bin").c_str(), R_OK) == 0;
 
@@ -117,25 +95,25 @@ TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
     for (const BookCase& c : books) {
         e.send("setoption name Book File value " + c.name);
         std::vector<std::string> lines = e.go();
-        EXPECT_EQ(info_strings(lines), c.notices) << c.name;
+        EXPECT_EQ(info_string_lines(lines), c.notices) << c.name;
         if (!c.notices.empty()) {
             EXPECT_EQ(lines.front(), c.notices.front()) << "said before the search";
         }
-        EXPECT_TRUE(info_strings(e.go()).empty()) << c.name << ": once per name";
+        EXPECT_TRUE(info_string_lines(e.go()).empty()) << c.name << ": once per name";
     }
     // A book that answers, then breaks under the engine (the reasons go to
     // standard error, read at the end).
     e.send("setoption name Book File value breaks.bin");
-    EXPECT_EQ(info_strings(e.go()), std::vector<std::string>{"info string book move e2e4"});
+    EXPECT_EQ(info_string_lines(e.go()), std::vector<std::string>{"info string book move e2e4"});
     ASSERT_EQ(truncate(dir.file("breaks.bin").c_str(), 20), 0);
-    EXPECT_TRUE(info_strings(e.go()).empty());
+    EXPECT_TRUE(info_string_lines(e.go()).empty());
 
     // A search log that cannot be written: a missing folder, then a folder.
     e.exchange({"setoption name OwnBook value false", "setoption name Use Search Log value true"});
     for (const std::string& name : {std::string("nowhere/log.txt"), dir.path}) {
         e.send("setoption name Search Log Filename value " + name);
-        EXPECT_EQ(info_strings(e.go()), std::vector<std::string>{no_log(name)});
-        EXPECT_TRUE(info_strings(e.go()).empty()) << name << ": once per name";
+        EXPECT_EQ(info_string_lines(e.go()), std::vector<std::string>{no_log(name)});
+        EXPECT_TRUE(info_string_lines(e.go()).empty()) << name << ": once per name";
     }
     e.exchange({"setoption name Use Search Log value false"});
 
