@@ -9,7 +9,13 @@ CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) $(CMAKE_FLAGS)
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 
-.PHONY: run build install test test-release test-asan test-tsan bench clean
+.PHONY: run build exe install test test-release test-asan test-tsan bench clean
+
+# "make EXE=path" (as testing frameworks call it, e.g. "make -j EXE=tessaran-dev")
+# builds the Release engine and copies it to that path instead of starting it.
+ifdef EXE
+.DEFAULT_GOAL := exe
+endif
 
 # Builds the Release engine and starts it, reading UCI commands on standard input.
 run: build
@@ -18,6 +24,9 @@ run: build
 build:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/release -j $(JOBS) --target tessaran
+
+exe: build
+	cp build/release/tessaran "$(EXE)"
 
 # The engine into PREFIX/bin, its manual page into PREFIX/share/man/man6.
 install: build

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "fixed_depth.h"
 #include "search/search_thread.h"
+#include "shell/bench.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
 #include "shell/options.h"

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include "board/board.h"
 #include "search/driver.h"
+#include "search/search_thread.h"
+#include "search/tt.h"
 #include "shell/bench_positions.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -13,35 +17,112 @@
 
 namespace {
 
-// Started with its input already closed (from a script, in the background),
-// the benchmark would take the end of input for "quit" at its first poll and
-// end after a few milliseconds as if it had run. It has no GUI to lose, so it
-// then reads from a pipe on which nothing ever arrives instead.
-void keep_input_open() {
-    if (!input_ended())
-        return;
+// Without words the benchmark searches to the signature's depth; two words
+// are the timed benchmark, a third adds a depth to the same two.
+constexpr const char* BenchUsage = "Usage: tessaran bench [<hash> <threads> [<depth>]]";
+constexpr int MaxBenchDepth = MaxIterations - 1;
+
+// Both benchmarks take the same sizes; false once the error is written.
+bool hash_and_threads_in_range(const std::string& hash_text, const std::string& threads_text) {
+    int hash = parse_int(hash_text);
+    if (hash < 4 || hash > 1024) {
+        write_error("The hash table size must be between 4 and 1024");
+        return false;
+    }
+    int threads = parse_int(threads_text);
+    if (threads < 1 || threads > MaxThreads) {
+        write_error("The number of threads must be between 1 and " + std::to_string(MaxThreads));
+        return false;
+    }
+    return true;
+}
+
+// Gives the searches a pipe on which nothing ever arrives as their input.
+void read_quiet_input() {
     int quiet[2];
     if (::pipe(quiet) == 0)
         set_input_descriptor(quiet[0]);
 }
 
+// Started with its input already closed (from a script, in the background),
+// the timed benchmark would take the end of input for "quit" at its first
+// poll and end after a few milliseconds as if it had run. It has no GUI to
+// lose, so it then reads from a quiet pipe instead.
+void keep_input_open() {
+    if (input_ended())
+        read_quiet_input();
+}
+
+// Runs one search and adds its wall time to ms.
+SearchOutcome timed_search(const Board& board, const SearchLimits& limits, double& ms) {
+    auto start = std::chrono::steady_clock::now();
+    SearchOutcome outcome = run_search(board, limits, read_search_settings());
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+}
+
+// The last line of both benchmarks, the one testing frameworks read.
+void write_total(uint64_t nodes, double ms) {
+    int64_t nps = ms > 0 ? int64_t(double(nodes) * 1000.0 / ms) : 0;
+    write_line(std::to_string(nodes) + " nodes " + std::to_string(nps) + " nps");
+}
+
+// The fixed-depth benchmark: one line per position, then the total as
+// "N nodes M nps", the line testing frameworks read.
+int run_fixed_depth_benchmark(const std::string& hash_text, const std::string& threads_text, int depth) {
+    set_option("Hash", hash_text);
+    set_option("Threads", threads_text);
+    set_option("OwnBook", "false");
+    // Nothing typed may stop a search and so change the node count.
+    read_quiet_input();
+    uint64_t all_nodes = 0;
+    double all_ms = 0;
+    for (int i = 0; i < BenchPositionCount; i++) {
+        std::string best = "(none)";
+        set_output_sink([&best](const std::string& line) {
+            if (line.rfind("bestmove ", 0) == 0)
+                best = line.substr(9);
+        });
+        double ms = search_bench_position(i, depth);
+        set_output_sink(nullptr);
+        uint64_t nodes = total_nodes();
+        all_nodes += nodes;
+        all_ms += ms;
+        write_line("position " + std::to_string(i + 1) + ": nodes " + std::to_string(nodes) + " time " +
+                   std::to_string(int64_t(ms)) + " ms bestmove " + best);
+    }
+    write_total(all_nodes, all_ms);
+    return 0;
+}
+
 } // namespace
+
+int run_bench_command(int argc, const char* const* argv) {
+    if (argc == 0)
+        return run_fixed_depth_benchmark(option_text("Hash"), "1", BenchDepth);
+    if (argc != 2 && argc != 3) {
+        write_line(BenchUsage);
+        return 0;
+    }
+    if (argc == 2)
+        return run_benchmark(argv[0], argv[1]);
+    if (!hash_and_threads_in_range(argv[0], argv[1]))
+        return 1;
+    int depth = parse_int(argv[2]);
+    if (depth < 1 || depth > MaxBenchDepth) {
+        write_error("The depth must be between 1 and " + std::to_string(MaxBenchDepth));
+        return 1;
+    }
+    return run_fixed_depth_benchmark(argv[0], argv[1], depth);
+}
 
 int run_benchmark(const std::string& hash_text, const std::string& threads_text) {
     return run_benchmark(hash_text, threads_text, BenchMoveTime);
 }
 
 int run_benchmark(const std::string& hash_text, const std::string& threads_text, int move_time) {
-    int hash = parse_int(hash_text);
-    if (hash < 4 || hash > 1024) {
-        write_error("The hash table size must be between 4 and 1024");
+    if (!hash_and_threads_in_range(hash_text, threads_text))
         return 1;
-    }
-    int threads = parse_int(threads_text);
-    if (threads < 1 || threads > 8) {
-        write_error("The number of threads must be between 1 and 8");
-        return 1;
-    }
     // The texts go in as they were given: the driver reads them leniently at
     // every search, like values from "setoption".
     set_option("Hash", hash_text);
@@ -51,6 +132,8 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
     set_option("Search Log Filename", "bench.txt");
     keep_input_open();
 
+    uint64_t all_nodes = 0;
+    double all_ms = 0;
     for (const char* fen : bench_positions) {
         Board board;
         clear_board(board);
@@ -58,9 +141,24 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
         SearchLimits limits;
         limits.infinite = true;
         limits.move_time = move_time;
+        SearchOutcome outcome = timed_search(board, limits, all_ms);
+        all_nodes += total_nodes();
         // "quit" typed during the benchmark ends it like any search.
-        if (run_search(board, limits, read_search_settings()) == SearchQuit)
-            return 0;
+        if (outcome == SearchQuit)
+            break;
     }
+    write_total(all_nodes, all_ms);
     return 0;
+}
+
+double search_bench_position(int i, int depth) {
+    Board board;
+    clear_board(board);
+    set_from_fen(board, bench_positions[i]);
+    trans_table.clear();
+    SearchLimits limits;
+    limits.depth = depth;
+    double ms = 0;
+    timed_search(board, limits, ms);
+    return ms;
 }

@@ -1,12 +1,28 @@
-// The command-line benchmark: "tessaran bench <hash> <threads>".
+// The command-line benchmark: "tessaran bench" searches the fifteen benchmark
+// positions to a fixed depth and ends with the node count and speed, as
+// testing frameworks read them; "tessaran bench <hash> <threads>" searches
+// each for a minute and logs the searches.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// How long the benchmark searches each position.
+// How long the timed benchmark searches each position.
 constexpr int BenchMoveTime = 60000;
+// The depth of "tessaran bench" without arguments: the search's signature depth.
+constexpr int BenchDepth = 10;
 
-// Checks the arguments and runs the benchmark; returns the exit code.
+// The command line after "bench" (argc and argv without the program name and
+// the word itself); checks the arguments and runs a benchmark, returning the
+// exit code.
+int run_bench_command(int argc, const char* const* argv);
+
+// Checks the arguments and runs the timed benchmark; returns the exit code.
 int run_benchmark(const std::string& hash_text, const std::string& threads_text);
 // The same with another time per position in milliseconds (for tests).
 int run_benchmark(const std::string& hash_text, const std::string& threads_text, int move_time);
+
+// Searches bench position i to depth, the transposition table cleared first
+// so that every run starts alike, with the current options; the wall time in
+// milliseconds. The nodes are total_nodes() afterwards.
+double search_bench_position(int i, int depth);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ TEST_F(BenchRun, SearchesEveryPositionAndAppendsOneRecordEach) {
     EXPECT_EQ(run_benchmark("16abc", "1", 30), 0);
 
     EXPECT_EQ(lines_starting(output, "bestmove ").size(), size_t(BenchPositionCount));
+    ASSERT_FALSE(output.empty());
+    EXPECT_TRUE(std::regex_match(output.back(), std::regex("[1-9][0-9]* nodes [1-9][0-9]* nps"))) << output.back();
     EXPECT_EQ(option_text("Hash"), "16abc") << "the hash text is stored as given";
     EXPECT_EQ(trans_table.cluster_count(), TransTable::clusters_for(16)) << "read back as 16 MB";
     EXPECT_FALSE(option_bool("OwnBook"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "harness/engine_process.h"
 #include "harness/temp_dir.h"
@@ -200,14 +201,18 @@ TEST(Bench, ArgumentErrorsAndExitCodes) {
         int code;
     };
     const std::vector<Case> cases = {
-        {{"bench"}, "Usage: tessaran bench <hash> <threads>", "", 0},
-        {{"bench", "32"}, "Usage: tessaran bench <hash> <threads>", "", 0},
-        {{"bench", "32", "1", "x"}, "Usage: tessaran bench <hash> <threads>", "", 0},
+        {{"bench", "32"}, "Usage: tessaran bench [<hash> <threads> [<depth>]]", "", 0},
+        {{"bench", "32", "1", "5", "x"}, "Usage: tessaran bench [<hash> <threads> [<depth>]]", "", 0},
         {{"bench", "2048", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
         {{"bench", "3", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
         {{"bench", "abc", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
         {{"bench", "32", "9"}, "", "The number of threads must be between 1 and 8\n", 1},
         {{"bench", "32", "0"}, "", "The number of threads must be between 1 and 8\n", 1},
+        {{"bench", "2048", "1", "5"}, "", "The hash table size must be between 4 and 1024\n", 1},
+        {{"bench", "32", "9", "5"}, "", "The number of threads must be between 1 and 8\n", 1},
+        {{"bench", "32", "1", "0"}, "", "The depth must be between 1 and 99\n", 1},
+        {{"bench", "32", "1", "100"}, "", "The depth must be between 1 and 99\n", 1},
+        {{"bench", "32", "1", "x"}, "", "The depth must be between 1 and 99\n", 1},
     };
     for (const auto& c : cases) {
         EngineProcess engine(c.args);
@@ -219,6 +224,35 @@ TEST(Bench, ArgumentErrorsAndExitCodes) {
             EXPECT_EQ(lines, std::vector<std::string>{c.out});
         EXPECT_EQ(engine.read_stderr(), c.err);
     }
+}
+
+// With a depth the benchmark searches like the speed check and ends with the
+// line testing frameworks read; the counts are the speed check's.
+TEST(Bench, FixedDepthEndsWithNodesAndNps) {
+    TempDir dir;
+    EngineProcess engine({"bench", "16", "1", "4"}, "", dir.path);
+    engine.close_input(); // the searches must not take the closed input for "quit"
+    std::vector<std::string> lines = engine.read_all_lines(60000);
+    EXPECT_EQ(engine.wait_exit(), 0);
+    EXPECT_EQ(engine.read_stderr(), "");
+    ASSERT_EQ(lines.size(), 16u);
+    uint64_t sum = 0;
+    for (int i = 0; i < 15; i++) {
+        std::string prefix = "position " + std::to_string(i + 1) + ": nodes ";
+        ASSERT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find(" ms bestmove "), std::string::npos) << lines[i];
+        sum += std::stoull(lines[i].substr(prefix.size()));
+    }
+    std::smatch total;
+    ASSERT_TRUE(std::regex_match(lines[15], total, std::regex("([0-9]+) nodes ([0-9]+) nps"))) << lines[15];
+    EXPECT_EQ(std::stoull(total[1]), sum);
+
+    EngineProcess speed({"4"}, tool_path("speed"));
+    std::optional<std::string> signature = speed.read_until_prefix("signature ", 60000);
+    ASSERT_TRUE(signature);
+    EXPECT_EQ(*signature, "signature " + total[1].str());
+    EXPECT_EQ(speed.wait_exit(), 0);
+    EXPECT_TRUE(file_lines(dir.file("bench.txt")).empty()) << "no search log";
 }
 
 // The real command runs its searches of a minute each; "stop" moves on to
@@ -235,7 +269,9 @@ TEST(Bench, RunsTheSearchesAndLogsThemToBenchTxt) {
         ASSERT_TRUE(engine.read_until_prefix("info depth 2", 10000));
         engine.send("quit");
         ASSERT_TRUE(engine.read_until_prefix("bestmove ", 10000));
-        EXPECT_TRUE(engine.read_all_lines().empty());
+        std::vector<std::string> rest = engine.read_all_lines();
+        ASSERT_EQ(rest.size(), 1u) << "the total of the two searches";
+        EXPECT_TRUE(std::regex_match(rest[0], std::regex("[1-9][0-9]* nodes [0-9]+ nps"))) << rest[0];
         EXPECT_EQ(engine.wait_exit(), 0);
         EXPECT_EQ(engine.read_stderr(), "");
     }
