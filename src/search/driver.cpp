@@ -377,7 +377,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     log_header(board, limits);
     wake_threads();
     // 7. Time.
-    allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled);
+    allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled, settings.move_overhead);
     // 8. Depth and node limits; a negative node count would never be reached,
     //    so it stops as early as a node limit can.
     time_control.depth_limit = limits.depth;

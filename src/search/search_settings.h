@@ -12,6 +12,7 @@ struct SearchSettings {
     int hash_mb = 0;                 // "Hash": the table is resized when this changes
     bool clear_hash = false;         // "Clear Hash" was pressed since the last search
     bool ponder = false;             // "Ponder": plan for time spent pondering
+    int move_overhead = 0;           // "Move Overhead": ms taken off the clock before planning
     int multi_pv = 0;                // "MultiPV"
     bool chess960 = false;           // "UCI_Chess960"
     bool show_current_line = false;  // "UCI_ShowCurrLine"

@@ -59,12 +59,12 @@ bool time_is_up(int t) {
             !s.score_dropped.load(std::memory_order_relaxed) && t > 6 * extended);
 }
 
-int clock_reserve(int time) { return std::min(1000, 30 + std::max(time, 0) / 20); }
+int clock_reserve(int64_t time) { return int(std::min<int64_t>(1000, 30 + std::max<int64_t>(time, 0) / 20)); }
 
-TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled) {
+TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled, int move_overhead) {
     // 64-bit throughout: the GUI's numbers are not range-tested, and sums,
     // products and quotients of extreme ones do not fit in 32 bits.
-    const int64_t t = time, inc = increment, to_go = moves_to_go;
+    const int64_t t = int64_t(time) - move_overhead, inc = increment, to_go = moves_to_go;
     int64_t target, hard_limit;
     if (to_go == 0 && inc != 0) {
         target = t / 30 + inc;
@@ -83,13 +83,13 @@ TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool p
         target = std::min(target + target / 4, hard_limit);
     // Whatever the GUI sends (an increment above the remaining time, a
     // negative moves-to-go), never plan beyond the clock less the reserve.
-    const int64_t cap = t - clock_reserve(time);
+    const int64_t cap = t - clock_reserve(t);
     auto limited = [cap](int64_t v) { return int(std::max<int64_t>(std::min(v, cap), INT_MIN)); };
     return {limited(target), limited(hard_limit)};
 }
 
-void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled) {
-    TimeAllotment a = compute_allotment(time, increment, moves_to_go, ponder_enabled);
+void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled, int move_overhead) {
+    TimeAllotment a = compute_allotment(time, increment, moves_to_go, ponder_enabled, move_overhead);
     time_control.time_target = a.target;
     time_control.time_hard_limit = a.hard_limit;
 }

@@ -34,12 +34,14 @@ struct TimeAllotment {
 
 // Time the engine keeps back from its clock for the gap between polls, for
 // unwinding the search and for writing "bestmove".
-int clock_reserve(int time);
+int clock_reserve(int64_t time);
 // The allotment for a clock of `time` ms with the given increment and moves
-// to go: the classic formulas, then limited to what the clock allows.
-TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled);
+// to go: the classic formulas, then limited to what the clock allows. The
+// move overhead (the time the GUI and the network lose between "bestmove"
+// and the clock) is taken off the clock before either sees it.
+TimeAllotment compute_allotment(int time, int increment, int moves_to_go, bool ponder_enabled, int move_overhead);
 // Stores compute_allotment's result in time_control.
-void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled);
+void allot_time(int time, int increment, int moves_to_go, bool ponder_enabled, int move_overhead);
 
 // Milliseconds since the search started.
 int32_t elapsed_ms();

@@ -121,6 +121,7 @@ constexpr OptionTable initial_option_table = {{
     spin("Hash", "32", 4, 4096),
     typed("Clear Hash", OptionButton, "false"),
     check("Ponder", "true"),
+    spin("Move Overhead", "10", 0, 5000),
     check("OwnBook", "true"),
     spin("MultiPV", "1", 1, 500),
     check("UCI_ShowCurrLine", "false"),

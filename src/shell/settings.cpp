@@ -69,6 +69,7 @@ SearchSettings read_search_settings() {
     s.hash_mb = option_int_in_range("Hash");
     s.clear_hash = take_button_press("Clear Hash");
     s.ponder = option_bool("Ponder");
+    s.move_overhead = option_int_in_range("Move Overhead");
     s.multi_pv = option_int_in_range("MultiPV");
     s.chess960 = option_bool("UCI_Chess960");
     s.show_current_line = option_bool("UCI_ShowCurrLine");

@@ -22,10 +22,37 @@ TEST(AllotTime, FollowsTheFormulasOnTheirExamples) {
         {1000, 0, 1, false, 500, 500},    {400, 0, 1, false, 200, -100},   {60000, 0, 40, false, 3000, 6000},
         {60000, 0, 40, true, 3750, 6000},
     };
+    // Without a move overhead: the formulas exactly.
     for (const auto& c : cases) {
-        TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, c.ponder);
+        TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, c.ponder, 0);
         EXPECT_EQ(a.target, c.target) << c.time << " " << c.increment << " " << c.moves_to_go << " " << c.ponder;
         EXPECT_EQ(a.hard_limit, c.hard_limit) << c.time << " " << c.increment << " " << c.moves_to_go;
+    }
+}
+
+// The move overhead comes off the clock before the formulas and the limit to
+// the clock see it.
+TEST(AllotTime, TakesTheMoveOverheadOffTheClockFirst) {
+    const struct {
+        int time, increment, moves_to_go;
+        bool ponder;
+        int overhead, target, hard_limit;
+    } cases[] = {
+        {60000, 0, 0, false, 10, 1499, 7498},           // 59990 / 40 and / 8
+        {60000, 0, 0, true, 10, 1873, 7498},            // and a quarter more for pondering
+        {60000, 2000, 0, false, 1000, 3966, 14750},     // 59000 / 30 + 2000, 59000 / 4
+        {1000, 0, 1, false, 100, 450, 400},             // 900 / 2, 900 - 500
+        {60000, 0, 40, false, 5000, 2750, 5500},        // 55000 / 20, 4 x 55000 / 40
+        {60000, 0, 40, true, 5000, 3437, 5500},         //
+        {100, 5000, 0, false, 10, 56, 56},              // the clock less the reserve: 90 - 34
+        {300, 0, 0, false, 500, -230, -230},            // less than the overhead left: stop at once
+        {INT_MIN, 0, 0, false, 5000, INT_MIN, INT_MIN}, // below the int range, held to it
+    };
+    for (const auto& c : cases) {
+        TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, c.ponder, c.overhead);
+        EXPECT_EQ(a.target, c.target) << c.time << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
+        EXPECT_EQ(a.hard_limit, c.hard_limit)
+            << c.time << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
     }
 }
 
@@ -54,14 +81,17 @@ TEST(AllotTime, NeverPlansBeyondTheClockWhateverTheGuiSends) {
         {INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases)
-        for (bool ponder : {false, true}) {
-            TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, ponder);
-            // The clock less the reserve, or the lowest int when that is lower.
-            int64_t allowed = std::max<int64_t>(int64_t(c.time) - clock_reserve(c.time), INT_MIN);
-            EXPECT_LE(a.hard_limit, allowed) << c.time << " " << c.increment << " " << c.moves_to_go;
-            EXPECT_LE(a.target, allowed) << c.time << " " << c.increment << " " << c.moves_to_go;
-            EXPECT_GT(clock_reserve(c.time), 0);
-        }
+        for (bool ponder : {false, true})
+            for (int overhead : {0, 10, 5000}) {
+                TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, ponder, overhead);
+                // The clock less the overhead and the reserve, or the lowest
+                // int when that is lower.
+                int64_t left = int64_t(c.time) - overhead;
+                int64_t allowed = std::max<int64_t>(left - clock_reserve(left), INT_MIN);
+                EXPECT_LE(a.hard_limit, allowed) << c.time << " " << c.increment << " " << c.moves_to_go;
+                EXPECT_LE(a.target, allowed) << c.time << " " << c.increment << " " << c.moves_to_go;
+                EXPECT_GT(clock_reserve(left), 0);
+            }
 }
 
 TEST(ScoreText, CentipawnsAndMateDistances) {

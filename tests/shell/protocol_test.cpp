@@ -73,6 +73,7 @@ std::vector<std::string> expected_uci_listing() {
         "option name Hash type spin default 32 min 4 max 4096",
         "option name Clear Hash type button",
         "option name Ponder type check default true",
+        "option name Move Overhead type spin default 10 min 0 max 5000",
         "option name OwnBook type check default true",
         "option name MultiPV type spin default 1 min 1 max 500",
         "option name UCI_ShowCurrLine type check default false",
@@ -87,7 +88,7 @@ TEST(Protocol, UciListsIdentityEveryOptionAndUciok) {
     std::vector<std::string> lines;
     ASSERT_TRUE(engine.read_until_prefix("uciok", 10000, &lines));
     auto options = expected_uci_listing();
-    ASSERT_EQ(options.size(), 59u);
+    ASSERT_EQ(options.size(), 60u);
     ASSERT_EQ(lines.size(), options.size() + 3);
     EXPECT_EQ(lines[0], "id name Tessaran 2.2 MV");
     EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
