@@ -76,6 +76,14 @@ struct Step {
 };
 constexpr Step rook_steps[4] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 constexpr Step bishop_steps[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+// The same steps by Direction: the rook's are East to South, the bishop's
+// NorthEast to SouthEast; even directions go to higher square numbers.
+constexpr Step direction_steps[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
+constexpr int RookDirections = East, BishopDirections = NorthEast;
+
+// The squares from s in each direction up to the edge; filled for the
+// attack tables at start-up.
+Bitboard rays[8][64];
 
 bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
@@ -180,6 +188,29 @@ void init_step_attacks() {
         }
 }
 
+void init_rays() {
+    for (int d = 0; d < 8; d++)
+        for (Square s = 0; s < 64; s++) {
+            Bitboard ray = 0;
+            int f = file_of(s) + direction_steps[d].file;
+            int r = rank_of(s) + direction_steps[d].rank;
+            for (; on_board(f, r); f += direction_steps[d].file, r += direction_steps[d].rank)
+                ray |= Bitboard(1) << make_square(f, r);
+            rays[d][s] = ray;
+        }
+}
+
+// The ray up to and including its first occupied square: the nearest one is
+// the lowest on a ray to higher squares, the highest on one to lower squares.
+// The same set as a walk along the ray, without the walk.
+inline Bitboard ray_attacks(int d, Square s, Bitboard occupancy) {
+    Bitboard blockers = rays[d][s] & occupancy;
+    if (!blockers)
+        return rays[d][s];
+    Square nearest = d % 2 == 0 ? first_square(blockers) : Square(63 - __builtin_clzll(blockers));
+    return rays[d][s] ^ rays[d][nearest];
+}
+
 void init_between() {
     for (Square s1 = 0; s1 < 64; s1++)
         for (Square s2 = 0; s2 < 64; s2++) {
@@ -194,27 +225,27 @@ void init_between() {
 }
 
 // Fills a slider's attack table: for every square, every subset of its
-// relevant squares is stored at the slot its occupancy hashes to.
-void init_slider_table(const Step (&steps)[4], Bitboard (&relevant)[64], const SliderMultiplier (&multiplier)[64],
-                       const uint8_t (&shift)[64], uint32_t (&base)[64], Bitboard* table) {
+// relevant squares is stored at the slot its occupancy hashes to. Occupancies
+// that share a slot share their attack set, so the order of the subsets does
+// not matter.
+void init_slider_table(const Step (&steps)[4], int first_direction, Bitboard (&relevant)[64],
+                       const SliderMultiplier (&multiplier)[64], const uint8_t (&shift)[64], uint32_t (&base)[64],
+                       Bitboard* table) {
     uint32_t total = 0;
     for (Square s = 0; s < 64; s++) {
         base[s] = total;
         relevant[s] = relevant_squares(s, steps);
-        uint32_t n = uint32_t(1) << (32 - shift[s]);
-        Square squares[12];
-        int count = 0;
-        for (Bitboard mask = relevant[s]; mask;)
-            squares[count++] = pop_first_square(mask);
-        for (uint32_t k = 0; k < n; k++) {
-            Bitboard occupancy = 0;
-            for (int j = 0; j < count; j++)
-                if (k & (uint32_t(1) << j))
-                    occupancy |= square_bit[squares[j]];
-            table[total + slider_index(occupancy, relevant[s], multiplier[s], shift[s])] =
-                walk_attacks(s, occupancy, steps);
-        }
-        total += n;
+        // Every subset of the relevant squares, the empty one first, counted
+        // up within the mask (the carry runs over the squares outside it).
+        Bitboard occupancy = 0;
+        do {
+            Bitboard attacks = 0;
+            for (int d = first_direction; d < first_direction + 4; d++)
+                attacks |= ray_attacks(d, s, occupancy);
+            table[total + slider_index(occupancy, relevant[s], multiplier[s], shift[s])] = attacks;
+            occupancy = (occupancy - relevant[s]) & relevant[s];
+        } while (occupancy);
+        total += uint32_t(1) << (32 - shift[s]);
     }
 }
 
@@ -258,8 +289,10 @@ void init_bitboards() {
     init_spans();
     init_step_attacks();
     init_between();
-    init_slider_table(rook_steps, rook_relevant, rook_multiplier, rook_shift, rook_base, rook_table);
-    init_slider_table(bishop_steps, bishop_relevant, bishop_multiplier, bishop_shift, bishop_base, bishop_table);
+    init_rays();
+    init_slider_table(rook_steps, RookDirections, rook_relevant, rook_multiplier, rook_shift, rook_base, rook_table);
+    init_slider_table(bishop_steps, BishopDirections, bishop_relevant, bishop_multiplier, bishop_shift, bishop_base,
+                      bishop_table);
     init_reach();
 }
 

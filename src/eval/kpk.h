@@ -1,6 +1,7 @@
 // The king-and-pawn-against-king bitbase: for every placement of a white
 // king, a white pawn on files a-d and a black king, whether White wins.
-// Built once at start-up by retrograde analysis; read-only afterwards.
+// Built once at start-up by retrograde analysis, on 64 positions at a time
+// (well under a millisecond); read-only afterwards.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,9 @@ constexpr int KpkBitbaseBytes = KpkPositionCount / 8;
 // One bit per position, set when White wins; zero until generated.
 extern uint8_t kpk_bitbase[KpkBitbaseBytes];
 
-// Working codes of the generation.
-enum KpkResult : int32_t { KpkUnknown = 0, KpkInvalid, KpkWinWhiteToMove, KpkWinBlackToMove, KpkDraw };
-
-// What the last generation ended with, for checks and diagnostics.
+// What the last generation ended with, for checks and diagnostics: the
+// positions by their final working code (won with White or with Black to
+// move, drawn, invalid placements, never decided).
 struct KpkTotals {
     int win_white_to_move;
     int win_black_to_move;

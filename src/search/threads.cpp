@@ -133,10 +133,12 @@ void start_threads() {
         s.available = true;
         s.running = false;
         worker_threads[t] = std::thread(thread_loop, t, nullptr);
-        // One at a time: each thread is known to be in its loop before the next starts.
-        while (!s.running.load())
-            spin_pause();
     }
+    // Every thread is in its loop before the first search: waited for all
+    // at once, since each takes the scheduler a while to start.
+    for (int t = 1; t < MaxThreads; t++)
+        while (!search_threads[t].running.load())
+            spin_pause();
 }
 
 void wake_threads() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "board/bitboard.h"
 
@@ -190,6 +191,45 @@ TEST_F(BitboardTest, EveryOccupancyOfEverySquareMapsToItsAttackSet) {
                 subset = (subset - slider.relevant) & slider.relevant;
             } while (subset != 0);
         }
+    }
+}
+
+// The attack tables as they were first filled: for each square the subsets
+// of its relevant squares counted in binary, each walked ray by ray and
+// stored at its slot. The fill at start-up leaves every slot, used or not,
+// the same.
+TEST_F(BitboardTest, AttackTablesAreTheWalkedOnesBitForBit) {
+    struct Slider {
+        Bitboard (*slow)(Square, Bitboard);
+        const Bitboard* relevant;
+        const SliderMultiplier* multiplier;
+        const uint8_t* shift;
+        const uint32_t* base;
+        const Bitboard* table;
+        int size;
+    };
+    const Slider sliders[] = {
+        {slow_rook_attacks, rook_relevant, rook_multiplier, rook_shift, rook_base, rook_table, RookTableSize},
+        {slow_bishop_attacks, bishop_relevant, bishop_multiplier, bishop_shift, bishop_base, bishop_table,
+         BishopTableSize},
+    };
+    for (const Slider& slider : sliders) {
+        std::vector<Bitboard> walked(size_t(slider.size), 0);
+        for (Square s = 0; s < 64; s++) {
+            Square squares[12];
+            int count = 0;
+            for (Bitboard mask = slider.relevant[s]; mask;)
+                squares[count++] = pop_first_square(mask);
+            for (uint32_t k = 0; k < (uint32_t(1) << (32 - slider.shift[s])); k++) {
+                Bitboard occupancy = 0;
+                for (int j = 0; j < count; j++)
+                    if (k & (uint32_t(1) << j))
+                        occupancy |= square_bit[squares[j]];
+                walked[slider.base[s] + slider_index(occupancy, slider.relevant[s], slider.multiplier[s],
+                                                     slider.shift[s])] = slider.slow(s, occupancy);
+            }
+        }
+        EXPECT_EQ(walked, std::vector<Bitboard>(slider.table, slider.table + slider.size));
     }
 }
 

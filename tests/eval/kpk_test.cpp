@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "eval/kpk.h"
 #include "eval_setup.h"
+#include "kpk_reference.h"
 
 namespace {
 
@@ -14,17 +17,34 @@ protected:
     static void SetUpTestSuite() { init_eval_tables(); }
 };
 
+void expect_known_totals(const KpkTotals& totals) {
+    EXPECT_EQ(totals.win_white_to_move, 62480);
+    EXPECT_EQ(totals.win_black_to_move, 48802);
+    EXPECT_EQ(totals.draws, 36568);
+    EXPECT_EQ(totals.invalid, 30932);
+    EXPECT_EQ(totals.unknown, 17826);
+    EXPECT_EQ(totals.bits_set, 111282);
+}
+
 TEST_F(KpkTest, GenerationEndsWithTheKnownTotals) {
-    EXPECT_EQ(kpk_totals.win_white_to_move, 62480);
-    EXPECT_EQ(kpk_totals.win_black_to_move, 48802);
-    EXPECT_EQ(kpk_totals.draws, 36568);
-    EXPECT_EQ(kpk_totals.invalid, 30932);
-    EXPECT_EQ(kpk_totals.unknown, 17826);
-    EXPECT_EQ(kpk_totals.passes, 30);
+    expect_known_totals(kpk_totals);
     int bits = 0;
     for (uint8_t byte : kpk_bitbase)
         bits += __builtin_popcount(byte);
     EXPECT_EQ(bits, 111282);
+}
+
+// The generation at start-up decides 64 positions at a time; the passes over
+// the working code of every position, one by one in index order, must give
+// the same bitbase bit for bit (the totals do not depend on the order, only
+// the number of passes does).
+TEST_F(KpkTest, BitbaseIsTheOneOfThePositionByPositionPasses) {
+    std::vector<uint8_t> reference(KpkBitbaseBytes);
+    KpkTotals totals{};
+    reference_kpk_bitbase(reference.data(), totals);
+    expect_known_totals(totals);
+    EXPECT_EQ(totals.passes, 30);
+    EXPECT_EQ(reference, std::vector<uint8_t>(kpk_bitbase, kpk_bitbase + KpkBitbaseBytes));
 }
 
 TEST_F(KpkTest, KnownPositions) {
