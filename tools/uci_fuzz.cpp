@@ -186,7 +186,6 @@ Stream shrink(const Stream& failing, const std::string& kind, const Settings& s)
 struct Totals {
     int streams = 0;
     int failures = 0;
-    int fatal_exits = 0;
     long long lines = 0, searches = 0;
     Latencies worst;
     std::map<std::string, int> kinds;
@@ -200,7 +199,6 @@ void add(Totals& t, const StreamResult& r) {
     t.worst.stop_ms = std::max(t.worst.stop_ms, r.latencies.stop_ms);
     t.worst.past_limit_ms = std::max(t.worst.past_limit_ms, r.latencies.past_limit_ms);
     t.worst.startup_ms = std::max(t.worst.startup_ms, r.latencies.startup_ms);
-    t.fatal_exits += r.fatal_exit;
 }
 
 void report_failure(uint64_t seed, const Stream& stream, const StreamResult& r, const Settings& s) {
@@ -302,8 +300,6 @@ int main(int argc, char** argv) {
     std::printf("slowest answers: readyok %d ms after isready, bestmove %d ms after stop, %d ms after its go limit; "
                 "start-up %d ms\n",
                 totals.worst.ready_ms, totals.worst.stop_ms, totals.worst.past_limit_ms, totals.worst.startup_ms);
-    if (totals.fatal_exits)
-        std::printf("fatal exits for want of memory (accepted): %d\n", totals.fatal_exits);
     std::printf("failures %d\n%s\n", totals.failures, totals.failures ? "FAILED" : "OK");
     return totals.failures ? 1 : 0;
 }

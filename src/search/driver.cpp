@@ -294,9 +294,24 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     return s.quit_requested.load(std::memory_order_relaxed) ? SearchQuit : SearchDone;
 }
 
+// A "Hash" the system cannot give leaves the table as it was, and says so
+// once for each size refused in a row.
+void resize_table(int megabytes) {
+    static int refused = 0;
+    if (trans_table.resize(megabytes)) {
+        refused = 0;
+        return;
+    }
+    if (megabytes != refused)
+        write_line("info string Hash " + std::to_string(megabytes) +
+                   " MB is more memory than the system can give; keeping the table of " +
+                   std::to_string(trans_table.megabytes()) + " MB");
+    refused = megabytes;
+}
+
 // Step 4 of a search: the settings every search takes afresh.
 void apply_search_settings(const Board& board, const SearchSettings& settings) {
-    trans_table.resize(settings.hash_mb);
+    resize_table(settings.hash_mb);
     if (settings.clear_hash)
         trans_table.clear();
     search_state.ponder_enabled = settings.ponder;

@@ -1,11 +1,10 @@
 #include "search/tt.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "board/board.h"
-#include "support/output.h"
 
 TransTable trans_table;
 
@@ -29,33 +28,35 @@ uint32_t TransTable::clusters_for(int64_t megabytes) {
     int64_t bytes = megabytes * (int64_t(1) << 20);
     if (bytes < 65536)
         return 512;
+    // The index takes the low 32 bits of the key: no more clusters than that.
     int64_t count = 1024;
-    while (2 * count * 64 <= bytes)
+    while (count < (int64_t(1) << 31) && 2 * count * 64 <= bytes)
         count *= 2;
     return uint32_t(count);
 }
 
-void TransTable::resize(int megabytes) {
+bool TransTable::resize(int megabytes) {
     uint32_t count = clusters_for(megabytes);
-    if (count == clusters_)
-        return;
-    allocate(count);
+    return count == clusters_ || allocate(count);
 }
 
-void TransTable::allocate(uint32_t count) {
-    std::free(allocation_);
-    allocation_ = nullptr;
-    table_ = nullptr;
-    clusters_ = 0;
+bool TransTable::allocate(uint32_t count) {
+    const uint64_t bytes = uint64_t(count) * sizeof(Cluster);
+    if ((memory_limit_ != 0 && bytes > memory_limit_) || bytes + 63 > SIZE_MAX)
+        return false;
     // calloc hands out zeroed pages lazily, so a large table costs nothing
     // until it is used; the extra 63 bytes allow aligning to a cache line.
-    size_t bytes = size_t(count) * sizeof(Cluster);
-    allocation_ = std::calloc(bytes + 63, 1);
-    if (!allocation_)
-        exit_with_error("Failed to allocate " + std::to_string(bytes >> 20) + " MB for transposition table.");
+    // The new storage is taken before the old is let go, so that a refusal
+    // leaves the table as it was.
+    void* allocation = std::calloc(size_t(bytes) + 63, 1);
+    if (!allocation)
+        return false;
+    std::free(allocation_);
+    allocation_ = allocation;
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63);
     table_ = reinterpret_cast<Cluster*>(aligned);
     clusters_ = count;
+    return true;
 }
 
 void TransTable::clear() {
@@ -65,11 +66,10 @@ void TransTable::clear() {
     // table of up to InPlaceClearClusters (128 MB) is zeroed where it is, in
     // a few milliseconds: fresh pages would be faulted in one by one by the
     // next search, which then runs measurably slower, most of all with
-    // several threads faulting at once.
-    if (clusters_ > InPlaceClearClusters) {
-        allocate(clusters_);
+    // several threads faulting at once. Where the system cannot give a
+    // second table for a moment, the old one is zeroed where it is.
+    if (clusters_ > InPlaceClearClusters && allocate(clusters_))
         return;
-    }
     for (uint32_t c = 0; c < clusters_; c++)
         for (Slot& s : table_[c].slots) {
             s.check.store(0, std::memory_order_relaxed);

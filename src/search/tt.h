@@ -8,6 +8,7 @@
 
 #include "board/types.h"
 #include "search/threads.h"
+#include "support/system.h"
 
 struct Board;
 
@@ -37,8 +38,10 @@ public:
     TransTable& operator=(const TransTable&) = delete;
 
     // Sizes the table for the given megabytes; an unchanged size keeps the
-    // entries. Allocation failure ends the process with exit code 1.
-    void resize(int megabytes);
+    // entries, a new one starts empty. False when the system cannot give the
+    // new size: the table is then left as it was.
+    bool resize(int megabytes);
+    // Empties the table; never fails.
     void clear();
     // A new search: older entries become the first to be replaced.
     void begin_search();
@@ -53,6 +56,12 @@ public:
     int fill_permille() const;
 
     uint32_t cluster_count() const { return clusters_; }
+    int megabytes() const { return int((uint64_t(clusters_) * sizeof(Cluster)) >> 20); }
+    // The most memory a table may take: the machine's physical memory unless
+    // set otherwise (0: no limit). A larger table would be paged out to disk
+    // or get the engine killed once the search fills it, so it is refused
+    // even where the system would hand out the address space.
+    void set_memory_limit(uint64_t bytes) { memory_limit_ = bytes; }
     int generation() const { return generation_; }
     int writes() const;
 
@@ -60,7 +69,8 @@ public:
     // (thread 0 until told otherwise).
     static void set_writer(int thread);
 
-    // Cluster count for a size in megabytes (a power of two; 512 below 64 KB).
+    // Cluster count for a size in megabytes (a power of two; 512 below 64 KB,
+    // at most 2^31).
     static uint32_t clusters_for(int64_t megabytes);
 
 private:
@@ -82,8 +92,9 @@ private:
     };
     static_assert(sizeof(Cluster) == 64, "a cluster is one cache line");
 
-    // Fresh zeroed storage for count clusters; failure ends the process.
-    void allocate(uint32_t count);
+    // Fresh zeroed storage for count clusters in place of the old; false,
+    // keeping the old, when the system cannot give it.
+    bool allocate(uint32_t count);
     static constexpr uint32_t InPlaceClearClusters = (128u << 20) / 64;
     static TransEntry unpack(uint64_t key, uint64_t body);
     static void store(Slot& slot, HashKey key, uint64_t body);
@@ -92,6 +103,7 @@ private:
     uint32_t clusters_ = 0;
     Cluster* table_ = nullptr;
     void* allocation_ = nullptr;
+    uint64_t memory_limit_ = physical_memory_bytes();
     uint8_t generation_ = 0;
     // The count of saves into fresh slots, kept per search thread in a cache
     // line of its own: one shared counter, stored at almost every node, would

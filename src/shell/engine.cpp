@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "board/bitboard.h"
 #include "board/board.h"
@@ -18,6 +19,7 @@
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "support/clock.h"
+#include "support/output.h"
 #include "support/random.h"
 
 void initialise_engine() {
@@ -43,8 +45,10 @@ void initialise_engine() {
     init_endgame_signatures();
     init_stage_table();
     // The transposition table at the "Hash" default, so that one exists
-    // before the first search resizes it from the option.
-    trans_table.resize(option_int_in_range("Hash"));
+    // before the first search resizes it from the option; without it the
+    // engine cannot search at all.
+    if (!trans_table.resize(option_int_in_range("Hash")))
+        exit_with_error("Failed to allocate " + option_text("Hash") + " MB for transposition table.");
     // 9. Material and pawn caches of thread 0; a failure ends the process here.
     prepare_thread_caches(1);
     // 10. KPK bitbase, from the attack tables.

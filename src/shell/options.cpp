@@ -63,6 +63,9 @@ void set_both(OptionRecord* r, const std::string& value) {
     std::snprintf(r->current_value, sizeof r->current_value, "%s", value.c_str());
 }
 
+// 64 GB where the address space holds it, 4 GB on 32-bit systems.
+constexpr int MaxHashMegabytes = sizeof(void*) >= 8 ? 65536 : 4096;
+
 // The table as the program starts, and the one place the option defaults
 // are written. Being constexpr, it fails to compile rather than be built at
 // static initialisation.
@@ -118,7 +121,7 @@ constexpr OptionTable initial_option_table = {{
     spin("Minimum Split Depth", "4", 4, 7),
     spin("Maximum Number of Threads per Split Point", "5", 4, 8),
     spin("Threads", "1", 1, 8),
-    spin("Hash", "32", 4, 4096),
+    spin("Hash", "32", 4, MaxHashMegabytes),
     typed("Clear Hash", OptionButton, "false"),
     check("Ponder", "true"),
     spin("Move Overhead", "10", 0, 5000),

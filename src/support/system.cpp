@@ -1,5 +1,7 @@
 #include "support/system.h"
 
+#include <unistd.h>
+
 #include <thread>
 
 #if defined(__linux__)
@@ -18,4 +20,13 @@ int processor_count() {
 #endif
     unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? int(n) : 1;
+}
+
+uint64_t physical_memory_bytes() {
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0)
+        return uint64_t(pages) * uint64_t(page_size);
+#endif
+    return 0;
 }

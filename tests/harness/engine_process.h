@@ -39,6 +39,7 @@ public:
     // Waits for the process to end; its exit code, or nothing on timeout
     // (-signal when it was killed by a signal).
     std::optional<int> wait_exit(int timeout_ms = 10000);
+    int process_id() const { return pid; }
 
 private:
     bool fill_stdout(int timeout_ms);

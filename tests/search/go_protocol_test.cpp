@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "search_fixture.h"
 #include "shell/go.h"
 #include "shell/line_scanner.h"
+#include "support/system.h"
 
 namespace {
 
@@ -814,21 +816,93 @@ TEST(GoCommand, ExtremeClocksSearchUntilStopped) {
     EXPECT_TRUE(e.read_until_prefix("readyok"));
 }
 
-} // namespace
+// The "info string" lines among lines.
+std::vector<std::string> info_strings(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+        if (l.rfind("info string", 0) == 0)
+            found.push_back(l);
+    return found;
+}
+
+std::string refusal(int requested, int kept) {
+    return "info string Hash " + std::to_string(requested) +
+           " MB is more memory than the system can give; keeping the table of " + std::to_string(kept) + " MB";
+}
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// A size within the option's range that the system cannot give ends the
-// process with a message (the address-space limit would also break the
+// A size within the option's range that the system cannot give (here under
+// an address-space limit) is refused with one line, once, and the engine
+// searches on with the table it had (the limit would also break the
 // sanitizers' own reservations, so their builds skip this).
-TEST(GoCommand, AHashTheSystemCannotGiveEndsTheProcessWithAMessage) {
+TEST(GoCommand, AHashTheSystemCannotGiveIsRefusedAndTheTableKept) {
     EngineProcess e({"-c", std::string("ulimit -v 600000 && exec ") + TESSARAN_BINARY}, "/bin/sh");
     ASSERT_TRUE(e.read_line()) << "banner";
+    e.send("setoption name OwnBook value false");
     e.send("setoption name Hash value 2048");
-    e.send("go depth 1");
-    EXPECT_EQ(e.wait_exit(10000), 1);
-    EXPECT_EQ(e.read_stderr(), "Failed to allocate 2048 MB for transposition table.\n");
+    e.send("position startpos");
+    auto search = [&e] {
+        e.send("go depth 3");
+        std::vector<std::string> lines;
+        EXPECT_TRUE(e.read_until_prefix("bestmove ", 10000, &lines));
+        return info_strings(lines);
+    };
+    EXPECT_EQ(search(), std::vector<std::string>{refusal(2048, 32)});
+    EXPECT_TRUE(search().empty()) << "said once";
+    e.send("setoption name Hash value 64");
+    EXPECT_TRUE(search().empty());
+    e.send("setoption name Hash value 2048");
+    EXPECT_EQ(search(), std::vector<std::string>{refusal(2048, 64)});
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(10000), 0);
+    EXPECT_EQ(e.read_stderr(), "");
 }
 #endif
+
+// A field of /proc/PID/status in kB ("VmSize", "VmRSS"); -1 when missing.
+long status_kb(int pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// The largest table this machine gives, a power of two no larger than its
+// memory, is taken lazily: the address space is there, the pages are not
+// touched. The next size up is more than the memory and is refused.
+TEST(GoCommand, TheLargestHashTheMachineGivesIsTakenWithoutTouchingIt) {
+    const uint64_t memory_mb = physical_memory_bytes() >> 20;
+    int overcommit = 0;
+    std::ifstream("/proc/sys/vm/overcommit_memory") >> overcommit;
+    if (memory_mb < 64 || overcommit == 2)
+        GTEST_SKIP() << "the system gives no more than it can back at once (strict overcommit)";
+    int largest = 32;
+    while (largest < 65536 && uint64_t(largest) * 2 <= memory_mb)
+        largest *= 2;
+    Engine e;
+    e.send("setoption name OwnBook value false");
+    e.send("setoption name Threads value 1");
+    e.send("setoption name Hash value " + std::to_string(largest));
+    e.send("position startpos");
+    e.send("go depth 6");
+    std::vector<std::string> lines = e.until_bestmove(60000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(info_strings(lines).empty()) << info_strings(lines)[0];
+    const long size_kb = status_kb(e.process_id(), "VmSize"), resident_kb = status_kb(e.process_id(), "VmRSS");
+    if (size_kb >= 0) {
+        EXPECT_GE(size_kb, long(largest) * 1024);
+        EXPECT_LT(resident_kb, long(largest) * 1024 / 4);
+    }
+    if (largest < 65536) {
+        e.send("setoption name Hash value " + std::to_string(2 * largest));
+        e.send("go depth 6");
+        lines = e.until_bestmove(60000);
+        EXPECT_EQ(info_strings(lines), std::vector<std::string>{refusal(2 * largest, largest)});
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(60000), 0);
+}
 
 // The table keeps its entries from search to search; "Clear Hash", a new
 // "Hash" size and "ucinewgame" empty it, so the same search costs the same
@@ -853,3 +927,5 @@ TEST(GoCommand, TheTableIsKeptBetweenSearchesUntilClearedOrResized) {
     EXPECT_LT(nodes_of("setoption name Hash value 16"), fresh) << "an unchanged size keeps the entries";
     EXPECT_EQ(nodes_of("ucinewgame"), fresh);
 }
+
+} // namespace

@@ -23,7 +23,14 @@ TEST(TransTableSizing, ClusterCountsFollowTheMegabytes) {
     const struct {
         int64_t megabytes;
         uint32_t clusters;
-    } cases[] = {{4, 65536}, {5, 65536}, {32, 524288}, {1024, 16777216}, {4096, 67108864}, {0, 512}};
+    } cases[] = {{4, 65536},
+                 {5, 65536},
+                 {32, 524288},
+                 {1024, 16777216},
+                 {4096, 67108864},
+                 {65536, 1073741824},
+                 {int64_t(1) << 40, 2147483648u},
+                 {0, 512}};
     for (const auto& c : cases)
         EXPECT_EQ(TransTable::clusters_for(c.megabytes), c.clusters) << c.megabytes << " MB";
 }
@@ -37,6 +44,21 @@ TEST_F(TransTableTest, ResizeToTheSameSizeKeepsEntriesAndAnotherSizeClears) {
     table.resize(8);
     EXPECT_EQ(table.cluster_count(), 131072u);
     EXPECT_FALSE(table.lookup(12345, e));
+}
+
+// A size beyond what the system gives is refused and leaves the table as it
+// was, entries and all; clearing never needs a second table.
+TEST_F(TransTableTest, ASizeTheSystemCannotGiveIsRefusedAndTheTableKept) {
+    table.set_memory_limit(uint64_t(8) << 20);
+    table.save(12345, 77, BoundExact, 8, make_move_word(12, 28));
+    EXPECT_FALSE(table.resize(16));
+    EXPECT_EQ(table.cluster_count(), TransTable::clusters_for(4));
+    EXPECT_EQ(table.megabytes(), 4);
+    TransEntry e;
+    ASSERT_TRUE(table.lookup(12345, e));
+    EXPECT_EQ(e.value, 77);
+    EXPECT_TRUE(table.resize(8));
+    EXPECT_EQ(table.megabytes(), 8);
 }
 
 TEST_F(TransTableTest, SavingTheSameKeyAgainOverwritesInPlaceAndKeepsAKnownMove) {

@@ -70,7 +70,7 @@ std::vector<std::string> expected_uci_listing() {
         "option name Minimum Split Depth type spin default " + split + " min 4 max 7",
         "option name Maximum Number of Threads per Split Point type spin default 5 min 4 max 8",
         "option name Threads type spin default " + threads + " min 1 max 8",
-        "option name Hash type spin default 32 min 4 max 4096",
+        std::string("option name Hash type spin default 32 min 4 max ") + (sizeof(void*) >= 8 ? "65536" : "4096"),
         "option name Clear Hash type button",
         "option name Ponder type check default true",
         "option name Move Overhead type spin default 10 min 0 max 5000",

@@ -57,14 +57,14 @@ TEST_F(SettingsTest, ValuesAreReadClampedAndConverted) {
 }
 
 TEST_F(SettingsTest, SearchSettingsTakeTheClearHashPressOnce) {
-    set_option("Hash", "5000");
+    set_option("Hash", "70000");
     set_option("MultiPV", "3");
     set_option("UCI_Chess960", "true");
     set_option("Search Log Filename", "my log.txt");
     set_option("Clear Hash", "true");
     set_option("UCI_ShowWDL", "true");
     const SearchSettings first = read_search_settings();
-    EXPECT_EQ(first.hash_mb, 4096);
+    EXPECT_EQ(first.hash_mb, sizeof(void*) >= 8 ? 65536 : 4096);
     EXPECT_EQ(first.multi_pv, 3);
     EXPECT_TRUE(first.chess960);
     EXPECT_TRUE(first.show_wdl);

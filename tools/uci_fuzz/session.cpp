@@ -14,6 +14,7 @@
 #include "selfplay/game_rules.h"
 #include "selfplay/info_check.h"
 #include "shell/line_scanner.h"
+#include "shell/options.h"
 #include "shell/uci.h"
 #include "support/text.h"
 
@@ -167,9 +168,8 @@ private:
     std::deque<long long> ready_due;  // and when each must be answered
     bool banner_seen = false;
     bool uci_sent = false, setoption_sent = false, position_sent = false, diagram_sent = false;
-    int hash_megabytes = 32; // the largest "Hash" asked for
-    int hash_now = 32;       // the current one
-    int table_renewals = 0;  // "ucinewgame" since the last "readyok"
+    int hash_now = 32;      // the current "Hash"
+    int table_renewals = 0; // "ucinewgame" since the last "readyok"
     bool exit_expected = false;
     long long exit_deadline = -1;
     bool ended = false;
@@ -360,7 +360,8 @@ private:
     }
 
     // Only the hash size matters here (names compared in any case): renewing
-    // the table costs time, and one the machine cannot give is fatal.
+    // the table costs time (a size the system cannot give is refused and
+    // costs nothing, so counting it only allows more).
     void read_setoption(const std::string& line) {
         LineScanner scanner(line);
         scanner.next_token();
@@ -378,8 +379,7 @@ private:
         if (name != "hash")
             return;
         const int megabytes = parse_int(scanner.rest_of_line());
-        hash_now = std::clamp(megabytes, 4, 4096);
-        hash_megabytes = std::max(hash_megabytes, megabytes);
+        hash_now = std::clamp(megabytes, 4, find_option("Hash")->max);
     }
 
     void start_search(const std::string& line, LineScanner& scanner) {
@@ -654,11 +654,6 @@ private:
         ended = true;
         if (!code)
             fail("no exit", "standard output closed but the process did not end");
-        // A table the machine cannot give ends the process, saying so.
-        if (*code == 1 && errors.find("Failed to allocate ") != std::string::npos && hash_megabytes >= 1024) {
-            result.fatal_exit = true;
-            return;
-        }
         if (!exit_expected)
             fail("crash", "the engine ended with exit code " + std::to_string(*code) + "; standard error:\n" +
                               errors.substr(0, 4000));

@@ -36,9 +36,8 @@ struct Latencies {
 
 struct StreamResult {
     bool failed = false;
-    std::string kind;        // what failed, in a few words (shrinking keeps it)
-    std::string detail;      // the line and the circumstances
-    bool fatal_exit = false; // the engine could not allocate and said so
+    std::string kind;   // what failed, in a few words (shrinking keeps it)
+    std::string detail; // the line and the circumstances
     Latencies latencies;
 };
 
