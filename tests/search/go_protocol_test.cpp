@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "harness/gui_safe.h"
 #include "harness/uci_engine.h"
 #include "search_fixture.h"
 #include "shell/go.h"
@@ -816,15 +817,6 @@ TEST(GoCommand, ExtremeClocksSearchUntilStopped) {
     EXPECT_TRUE(e.read_until_prefix("readyok"));
 }
 
-// The "info string" lines among lines.
-std::vector<std::string> info_strings(const std::vector<std::string>& lines) {
-    std::vector<std::string> found;
-    for (const std::string& l : lines)
-        if (l.rfind("info string", 0) == 0)
-            found.push_back(l);
-    return found;
-}
-
 std::string refusal(int requested, int kept) {
     return "info string Hash " + std::to_string(requested) +
            " MB is more memory than the system can give; keeping the table of " + std::to_string(kept) + " MB";
@@ -845,9 +837,10 @@ TEST(GoCommand, AHashTheSystemCannotGiveIsRefusedAndTheTableKept) {
         e.send("go depth 3");
         std::vector<std::string> lines;
         EXPECT_TRUE(e.read_until_prefix("bestmove ", 10000, &lines));
-        return info_strings(lines);
+        return info_string_lines(lines);
     };
     EXPECT_EQ(search(), std::vector<std::string>{refusal(2048, 32)});
+    EXPECT_TRUE(safe_for_guis({refusal(2048, 32)}));
     EXPECT_TRUE(search().empty()) << "said once";
     e.send("setoption name Hash value 64");
     EXPECT_TRUE(search().empty());
@@ -888,7 +881,7 @@ TEST(GoCommand, TheLargestHashTheMachineGivesIsTakenWithoutTouchingIt) {
     e.send("go depth 6");
     std::vector<std::string> lines = e.until_bestmove(60000);
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(info_strings(lines).empty()) << info_strings(lines)[0];
+    EXPECT_TRUE(info_string_lines(lines).empty()) << info_string_lines(lines)[0];
     const long size_kb = status_kb(e.process_id(), "VmSize"), resident_kb = status_kb(e.process_id(), "VmRSS");
     if (size_kb >= 0) {
         EXPECT_GE(size_kb, long(largest) * 1024);
@@ -898,7 +891,7 @@ TEST(GoCommand, TheLargestHashTheMachineGivesIsTakenWithoutTouchingIt) {
         e.send("setoption name Hash value " + std::to_string(2 * largest));
         e.send("go depth 6");
         lines = e.until_bestmove(60000);
-        EXPECT_EQ(info_strings(lines), std::vector<std::string>{refusal(2 * largest, largest)});
+        EXPECT_EQ(info_string_lines(lines), std::vector<std::string>{refusal(2 * largest, largest)});
     }
     e.send("quit");
     EXPECT_EQ(e.wait_exit(60000), 0);
