@@ -3,8 +3,8 @@
 // fitted on.
 //
 //     wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd
-//     wdl_fit fit GAMES.pgn... > src/search/wdl_model.cpp
-//     wdl_fit calibrate [--by-material] GAMES.pgn...
+//     wdl_fit fit [--swap-halves] GAMES.pgn... > src/search/wdl_model.cpp
+//     wdl_fit calibrate [--by-material] [--swap-halves] GAMES.pgn...
 //
 // "openings" plays P random legal plies from the start position and keeps
 // the positions that a search of depth D scores within C centipawns, for a
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,7 @@ struct Sample {
     int ply = 0;       // plies since the game's first position
     int result = 1;    // 2 win, 1 draw, 0 loss for the side to move
     int game = 0;      // index of the game among those read
+    int opening = 0;   // index of its first position among those read
     bool held_out = false;
     bool certain = false; // the engine reports a certain result for it (a mate, no mating material)
     WinDrawLoss shown{};  // what the engine reports for it
@@ -134,9 +136,14 @@ struct Sample {
 
 struct GameSet {
     std::vector<Sample> samples;
+    std::map<std::string, int> openings;
     int games = 0, held_out_games = 0, skipped = 0;
     std::set<std::string> time_controls;
 };
+
+// --swap-halves: fit on the other half and check on this one, to see how
+// much of a miss comes from the games rather than from the model.
+bool swap_halves = false;
 
 uint64_t text_hash(const std::string& text) {
     uint64_t h = 14695981039346656037ull;
@@ -150,20 +157,25 @@ std::string tag_value(const std::string& line) {
     return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
 }
 
-// "+0.35/10 0.120s" or "-M4/12 ..." at the start of a move's comment.
+// "+0.35/10 0.120s", "0.00/9 ..." or "-M4/12 ..." at the start of a move's
+// comment: the score in pawns (a draw score has no sign) and the depth.
 bool read_score(const std::string& comment, Sample& s) {
     size_t i = comment.find_first_not_of(' ');
-    if (i == std::string::npos || (comment[i] != '+' && comment[i] != '-'))
+    if (i == std::string::npos)
         return false;
     const int sign = comment[i] == '-' ? -1 : 1;
-    if (i + 1 < comment.size() && comment[i + 1] == 'M') {
+    if (comment[i] == '+' || comment[i] == '-')
+        i++;
+    if (i < comment.size() && comment[i] == 'M') {
         s.mate = true;
         s.cp = sign;
         return true;
     }
+    if (i >= comment.size() || !std::isdigit((unsigned char)comment[i]))
+        return false;
     char* end = nullptr;
-    const double pawns = std::strtod(comment.c_str() + i + 1, &end);
-    if (end == comment.c_str() + i + 1)
+    const double pawns = std::strtod(comment.c_str() + i, &end);
+    if (*end != '/' && *end != ' ' && *end != '\0')
         return false;
     s.cp = sign * int(std::lround(pawns * 100));
     return true;
@@ -202,8 +214,11 @@ void add_game(const PgnGame& g, GameSet& set) {
         set.skipped++;
         return;
     }
-    const bool held_out = text_hash(g.fen) >> 63;
+    // Split by the opening's text, so that the two games of an opening (one
+    // with each colour) fall into the same half.
+    const bool held_out = (text_hash(g.fen) >> 63) == swap_halves;
     const int game = set.games++;
+    const int opening = set.openings.emplace(g.fen, int(set.openings.size())).first->second;
     set.held_out_games += held_out;
     set.time_controls.insert(g.time_control);
     std::vector<Sample> found;
@@ -244,6 +259,7 @@ void add_game(const PgnGame& g, GameSet& set) {
         pending.ply = ply++;
         pending.result = board.side_to_move == White ? white : 2 - white;
         pending.game = game;
+        pending.opening = opening;
         pending.held_out = held_out;
         pending_board = board;
         move_pending = true;
@@ -300,7 +316,15 @@ struct Cell {
     double count[3];
 };
 
-constexpr int Parameters = 8; // a0..a3, b0..b3
+// a0..a3, b0..b3, and z0..z3: the a of a score of 0, which is most often the
+// search's verdict of a draw (a repetition, the fifty-move rule, an endgame
+// the evaluation knows as drawn) and is drawn far more often than a score
+// near 0. Its polynomial is of the degree whose fit does best on the
+// held-out games (fit prints them); the cubic bends away at full material,
+// where scores of 0 are few.
+constexpr int Parameters = 12;
+constexpr int DrawScoreA = 8;
+constexpr int DrawScoreDegree = 2;
 
 double poly(const double* c, double x) { return ((c[3] * x + c[2]) * x + c[1]) * x + c[0]; }
 
@@ -314,7 +338,8 @@ double log_likelihood(const std::vector<Cell>& cells, const double* theta, doubl
     if (gradient)
         std::fill(gradient, gradient + Parameters, 0.0);
     for (const Cell& c : cells) {
-        const double a = poly(theta, c.x), b = poly(theta + 4, c.x);
+        const int a_at = c.cp == 0 ? DrawScoreA : 0;
+        const double a = poly(theta + a_at, c.x), b = poly(theta + 4, c.x);
         if (a <= 0 || b <= 1)
             return -INFINITY;
         const double zw = (c.cp - a) / b, zl = (-c.cp - a) / b;
@@ -338,7 +363,7 @@ double log_likelihood(const std::vector<Cell>& cells, const double* theta, doubl
             n[2] * (-sigmoid(-zw) * zw / b) + n[0] * (-sigmoid(-zl) * zl / b) - n[1] * (dpw_b + dpl_b) / pd_safe;
         double power = 1;
         for (int k = 0; k < 4; k++, power *= c.x) {
-            gradient[k] += ga * power;
+            gradient[a_at + k] += ga * power;
             gradient[4 + k] += gb * power;
         }
     }
@@ -378,11 +403,13 @@ bool solve(double h[Parameters][Parameters], double* g, double* x, int n) {
 // a and of b (the others stay as they are): damped Newton steps
 // (Levenberg-Marquardt) on a Hessian taken from the gradient by central
 // differences, the damping eased after a gain and raised after a loss.
-void maximise(const std::vector<Cell>& cells, double* theta, int degree) {
+void maximise(const std::vector<Cell>& cells, double* theta, int degree, int zero_degree) {
     std::vector<int> free;
     for (int k = 0; k <= degree; k++) {
         free.push_back(k);
         free.push_back(4 + k);
+        if (k <= zero_degree)
+            free.push_back(DrawScoreA + k);
     }
     const int n = int(free.size());
     double best = log_likelihood(cells, theta);
@@ -434,9 +461,11 @@ void maximise(const std::vector<Cell>& cells, double* theta, int degree) {
     }
 }
 
-// The material the model's polynomials are indexed by is held to this range
-// (below it the games are too few to tell), then divided by the scale.
-constexpr int MaterialLow = 17, MaterialHigh = 78;
+// The material the model's polynomials are indexed by is held to this range,
+// then divided by the scale. The lower end is the one of MaterialLows whose
+// fit is the likeliest on the fitting half of the games (fit prints them).
+constexpr int MaterialLow = 6, MaterialHigh = 78;
+constexpr int MaterialLows[] = {0, 6, 12, 17};
 constexpr double MaterialScale = 58;
 
 // The model's variable for a sample in each of the forms compared.
@@ -447,6 +476,8 @@ struct Variable {
     Form form;
     int low, high;
     double scale;
+    double score_scale = 0; // of the score transform (wdl_score); 0 for the plain score
+    int zero_degree = DrawScoreDegree;
     double of(const Sample& s) const {
         const int v = form == ByMaterial ? s.material : form == ByPly ? s.ply : 0;
         return std::clamp(v, low, high) / scale;
@@ -461,7 +492,7 @@ std::vector<Cell> cells_of(const GameSet& set, const Variable& var, bool held_ou
         const double x = var.of(s);
         Cell& c = cells[{x, s.cp}];
         c.x = x;
-        c.cp = s.cp;
+        c.cp = var.score_scale > 0 ? wdl_score(s.cp, var.score_scale) : s.cp;
         c.count[s.result]++;
     }
     std::vector<Cell> out;
@@ -478,7 +509,7 @@ double positions_of(const std::vector<Cell>& cells) {
 }
 
 struct Fitted {
-    double theta[Parameters] = {100, 0, 0, 0, 80, 0, 0, 0};
+    double theta[Parameters] = {100, 0, 0, 0, 80, 0, 0, 0, 200, 0, 0, 0};
     double fit_ll = 0, held_out_ll = 0; // per position
 };
 
@@ -487,10 +518,49 @@ Fitted fit_form(const GameSet& set, const Variable& var, int degree) {
     Fitted f;
     // Each degree starts from the best of the one below.
     for (int d = 0; d <= degree; d++)
-        maximise(fit_cells, f.theta, d);
+        maximise(fit_cells, f.theta, d, std::min(d, var.zero_degree));
     f.fit_ll = log_likelihood(fit_cells, f.theta) / positions_of(fit_cells);
     f.held_out_ll = log_likelihood(check_cells, f.theta) / positions_of(check_cells);
     return f;
+}
+
+// The score transform's scale that makes the fitting half likeliest (the
+// polynomials fitted anew for each): the best of a grid from 100 to 3200 cp,
+// then narrowed down between its neighbours by golden sections.
+double fit_score_scale(const GameSet& set, Variable var, int degree) {
+    auto likelihood = [&](double log_scale) {
+        var.score_scale = std::exp(log_scale);
+        return fit_form(set, var, degree).fit_ll;
+    };
+    const double low = std::log(100.0), step = std::log(2.0) / 2;
+    double best_at = low, best = -INFINITY;
+    for (int i = 0; i <= 10; i++) {
+        const double v = likelihood(low + i * step);
+        if (v > best) {
+            best = v;
+            best_at = low + i * step;
+        }
+    }
+    double a = best_at - step, b = best_at + step;
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    double fc = likelihood(c), fd = likelihood(d);
+    for (int i = 0; i < 8; i++) {
+        if (fc > fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - ratio * (b - a);
+            fc = likelihood(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + ratio * (b - a);
+            fd = likelihood(d);
+        }
+    }
+    return std::round(std::exp((a + b) / 2));
 }
 
 std::string joined(const std::set<std::string>& words) {
@@ -516,9 +586,14 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
         return 1;
     }
     // The candidates: the curves' parameters as polynomials in the material
-    // or in the plies played, or constant.
-    const Variable material{ByMaterial, MaterialLow, MaterialHigh, MaterialScale};
-    const Variable forms[] = {material, {ByPly, 0, 240, 64}, {Constant, 0, 0, 1}};
+    // or in the plies played, or constant, all on the transformed score of
+    // the material form's best scale; then that form on the plain score and
+    // with other ends of the material range.
+    Variable material{ByMaterial, MaterialLow, MaterialHigh, MaterialScale};
+    material.score_scale = fit_score_scale(set, material, 3);
+    std::fprintf(stderr, "score transform: %.0f asinh(cp / %.0f)\n", material.score_scale, material.score_scale);
+    const Variable forms[] = {
+        material, {ByPly, 0, 240, 64, material.score_scale}, {Constant, 0, 0, 1, material.score_scale}};
     std::fprintf(stderr, "%-9s %6s %14s %14s   (log likelihood per position)\n", "form", "degree", "fitted games",
                  "held-out games");
     for (const Variable& v : forms)
@@ -529,6 +604,19 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
             std::fprintf(stderr, "%-9s %6d %14.5f %14.5f\n", form_names[v.form], v.form == Constant ? 0 : degree,
                          f.fit_ll, f.held_out_ll);
         }
+    const Fitted plain = fit_form(set, {ByMaterial, MaterialLow, MaterialHigh, MaterialScale}, 3);
+    std::fprintf(stderr, "material, degree 3, plain score: %14.5f %14.5f\n", plain.fit_ll, plain.held_out_ll);
+    for (int zero_degree = 0; zero_degree <= 3; zero_degree++) {
+        Variable v = material;
+        v.zero_degree = zero_degree;
+        const Fitted f = fit_form(set, v, 3);
+        std::fprintf(stderr, "material, a of a score of 0 of degree %d: %14.5f %14.5f\n", zero_degree, f.fit_ll,
+                     f.held_out_ll);
+    }
+    for (int low : MaterialLows) {
+        const Fitted f = fit_form(set, {ByMaterial, low, MaterialHigh, MaterialScale, material.score_scale}, 3);
+        std::fprintf(stderr, "material held to %d..%d: %14.5f %14.5f\n", low, MaterialHigh, f.fit_ll, f.held_out_ll);
+    }
     const Fitted f = fit_form(set, material, 3);
     if (!std::isfinite(f.fit_ll)) {
         std::fprintf(stderr, "the fit found no parameters that leave room for every result\n");
@@ -545,7 +633,9 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
     std::printf("const WdlModel wdl_model = {\n");
     std::printf("    {%.6f, %.6f, %.6f, %.6f},\n", f.theta[0], f.theta[1], f.theta[2], f.theta[3]);
     std::printf("    {%.6f, %.6f, %.6f, %.6f},\n", f.theta[4], f.theta[5], f.theta[6], f.theta[7]);
-    std::printf("    %d,\n    %d,\n    %.1f,\n};\n", material.low, material.high, material.scale);
+    std::printf("    {%.6f, %.6f, %.6f, %.6f},\n", f.theta[8], f.theta[9], f.theta[10], f.theta[11]);
+    std::printf("    %d,\n    %d,\n    %.1f,\n    %.1f,\n};\n", material.low, material.high, material.scale,
+                material.score_scale);
     return 0;
 }
 
@@ -553,13 +643,15 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
 
 struct Bucket {
     int positions = 0;
-    std::map<int, std::array<int, 4>> games; // per game: its positions here by result, and all of them
-    double predicted[3] = {0, 0, 0};         // percent, summed over the positions
+    std::set<int> games;
+    std::map<int, std::array<int, 4>> openings; // per opening: its positions here by result, and all of them
+    double predicted[3] = {0, 0, 0};            // percent, summed over the positions
     int observed[3] = {0, 0, 0};
 
     void add(const Sample& s) {
         positions++;
-        std::array<int, 4>& g = games[s.game];
+        games.insert(s.game);
+        std::array<int, 4>& g = openings[s.opening];
         g[s.result]++;
         g[3]++;
         predicted[0] += s.shown.loss / 10.0;
@@ -569,12 +661,13 @@ struct Bucket {
     }
 
     // The standard error of the observed share of result r, in points. The
-    // positions of one game share its result, so the games are the samples
-    // (a cluster-robust estimate), not the positions.
+    // positions of one game share its result, and the two games of an
+    // opening its character, so the openings are the samples (a
+    // cluster-robust estimate), not the positions.
     double standard_error(int r) const {
         const double share = double(observed[r]) / positions;
         double sum = 0;
-        for (const auto& [game, g] : games)
+        for (const auto& [opening, g] : openings)
             sum += (g[r] - g[3] * share) * (g[r] - g[3] * share);
         return 100.0 * std::sqrt(sum) / positions;
     }
@@ -644,7 +737,7 @@ int calibrate(const std::vector<std::string>& files, bool by_material) {
     if (!read_games(files, set))
         return 1;
     std::printf("held-out games: %d of %d (%s); a bucket of %d positions or more is judged; the error is the\n"
-                "largest standard error of the three observed shares, with the games as samples\n",
+                "largest standard error of the three observed shares, with the openings as samples\n",
                 set.held_out_games, set.games, joined(set.time_controls).c_str(), JudgedPositions);
     Table table;
     print_table(set, 0, 1000, table);
@@ -664,8 +757,8 @@ int calibrate(const std::vector<std::string>& files, bool by_material) {
 
 constexpr const char* usage_text =
     "Usage: wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd\n"
-    "       wdl_fit fit GAMES.pgn... > src/search/wdl_model.cpp\n"
-    "       wdl_fit calibrate [--by-material] GAMES.pgn...\n";
+    "       wdl_fit fit [--swap-halves] GAMES.pgn... > src/search/wdl_model.cpp\n"
+    "       wdl_fit calibrate [--by-material] [--swap-halves] GAMES.pgn...\n";
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -688,18 +781,28 @@ int main(int argc, char** argv) {
         make_openings(o);
     }
     init_board_tables();
-    if (args.size() >= 2 && args[0] == "fit") {
+    // fit or calibrate, their switches, then the game files.
+    const std::string mode = args.empty() ? "" : args[0];
+    size_t first = 1;
+    bool by_material = false, known = true;
+    for (; first < args.size() && args[first].rfind("--", 0) == 0; first++) {
+        swap_halves |= args[first] == "--swap-halves";
+        by_material |= args[first] == "--by-material";
+        known &= args[first] == "--swap-halves" || (args[first] == "--by-material" && mode == "calibrate");
+    }
+    const std::vector<std::string> files(args.begin() + std::min(first, args.size()), args.end());
+    if (!known || files.empty()) {
+        std::fputs(usage_text, stderr);
+        return 2;
+    }
+    if (mode == "fit") {
         std::string command = "build/release/wdl_fit";
         for (const std::string& a : args)
             command += " " + a;
-        return fit_model({args.begin() + 1, args.end()}, command);
+        return fit_model(files, command);
     }
-    if (args.size() >= 2 && args[0] == "calibrate") {
-        const bool by_material = args[1] == "--by-material";
-        const std::vector<std::string> files(args.begin() + (by_material ? 2 : 1), args.end());
-        if (!files.empty())
-            return calibrate(files, by_material);
-    }
+    if (mode == "calibrate")
+        return calibrate(files, by_material);
     std::fputs(usage_text, stderr);
     return 2;
 }

@@ -24,13 +24,17 @@ int wdl_material(const Board& b) {
     return m;
 }
 
+double wdl_score(double cp, double score_scale) { return score_scale * std::asinh(cp / score_scale); }
+
 WinDrawLoss model_wdl(double cp, int material) {
     const WdlModel& model = wdl_model;
     const double m = std::clamp(material, model.material_low, model.material_high) / model.material_scale;
-    const double a = polynomial(model.a, m);
+    const double a = polynomial(cp == 0 ? model.a_zero : model.a, m);
     const double b = polynomial(model.b, m);
-    int win = per_mille(cp, a, b);
-    int loss = per_mille(-cp, a, b);
+    // asinh is odd, so the score and its negation stay mirrored.
+    const double s = wdl_score(cp, model.score_scale);
+    int win = per_mille(s, a, b);
+    int loss = per_mille(-s, a, b);
     // Each is rounded on its own; should the two pass 1000, the larger gives way.
     if (win + loss > 1000) {
         if (win > loss)

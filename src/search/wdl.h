@@ -13,16 +13,26 @@ struct WinDrawLoss {
 };
 
 // The fitted curves: the side to move wins with probability
-// 1 / (1 + exp(-(cp - a) / b)) and loses with 1 / (1 + exp(-(-cp - a) / b)),
-// cp the reported centipawn score, a and b cubic polynomials in
-// m = clamp(material, material_low, material_high) / material_scale.
-// The constants are made by tools/wdl_fit (see wdl_model.cpp).
+// 1 / (1 + exp(-(s - a) / b)) and loses with 1 / (1 + exp(-(-s - a) / b)),
+// where s = score_scale * asinh(cp / score_scale) is the reported centipawn
+// score cp, nearly unchanged near 0 and compressed far from it (a large
+// lead is won less surely than the plain curve says), and a and b are
+// cubic polynomials in m = clamp(material, material_low, material_high) /
+// material_scale. A score of exactly 0 is most often the search's verdict
+// of a draw (a repetition, the fifty-move rule, an endgame the evaluation
+// knows as drawn) and has its own a. The constants are made by
+// tools/wdl_fit (wdl_model.cpp).
 struct WdlModel {
-    double a[4]; // a(m) = a[0] + a[1] m + a[2] m^2 + a[3] m^3, centipawns
-    double b[4]; // b(m) likewise
+    double a[4];      // a(m) = a[0] + a[1] m + a[2] m^2 + a[3] m^3, centipawns
+    double b[4];      // b(m) likewise
+    double a_zero[4]; // a(m) for a score of 0
     int material_low, material_high;
     double material_scale;
+    double score_scale; // centipawns
 };
+
+// The score the curves take for a reported centipawn score.
+double wdl_score(double cp, double score_scale);
 
 extern const WdlModel wdl_model;
 

@@ -18,7 +18,8 @@ Board board_of(const std::string& fen) {
 TEST(Wdl, TheFittedCurvesMakeWholeMirroredAndOrderedTriples) {
     for (int material : {0, 10, 17, 30, 45, 58, 70, 78, 100}) {
         WinDrawLoss before{0, 0, 1000};
-        for (int cp = -3000; cp <= 3000; cp += 7) {
+        // Every score but 0, which the next check takes.
+        for (int cp = -3000; cp <= 3000; cp += cp == -1 ? 2 : 1) {
             const WinDrawLoss w = model_wdl(cp, material);
             ASSERT_EQ(w.win + w.draw + w.loss, 1000) << cp << " " << material;
             ASSERT_TRUE(w.win >= 0 && w.draw >= 0 && w.loss >= 0) << cp << " " << material;
@@ -30,8 +31,12 @@ TEST(Wdl, TheFittedCurvesMakeWholeMirroredAndOrderedTriples) {
             ASSERT_EQ(mirrored.draw, w.draw) << cp << " " << material;
             before = w;
         }
-        // Even is mostly a draw, or at least the likeliest result; far ahead is a win.
+        // A score of 0, mostly the search's verdict of a draw, draws more
+        // often than the scores beside it, and is the likeliest result; far
+        // ahead is a win.
         const WinDrawLoss even = model_wdl(0, material);
+        EXPECT_EQ(even.win, even.loss) << material;
+        EXPECT_GT(even.draw, model_wdl(1, material).draw) << material;
         EXPECT_GT(even.draw, even.win) << material;
         EXPECT_GT(model_wdl(2000, material).win, 950) << material;
     }

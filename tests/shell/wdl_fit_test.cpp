@@ -47,7 +47,7 @@ TEST(WdlFit, ReadsScoredGamesFitsAndCalibrates) {
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
          "1... e7e5 {-0.40/10 0.100s} 2. g1f3 {+0.45/9 0.100s} b8c6 {-0.50/9 0.100s}\n3. f1c4 {+0.52/9 0.100s}"},
         {"rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1",
-         "1... d7d5 {-0.10/10 0.100s} 2. c2c4 {+0.20/9 0.100s} e7e6 {-0.15/9 0.100s} 3. b1c3 {+0.22/9 0.100s}"},
+         "1... d7d5 {-0.10/10 0.100s} 2. c2c4 {0.00/9 0.100s} e7e6 {-0.15/9 0.100s} 3. b1c3 {+0.22/9 0.100s}"},
         {"rnbqkbnr/pppppppp/8/8/2P5/8/PP1PPPPP/RNBQKBNR b KQkq - 0 1",
          "1... e7e5 {-1.10/10 0.100s} 2. b1c3 {+1.20/9 0.100s} g8f6 {-1.15/9 0.100s} 3. g1f3 {+1.30/9 0.100s}"},
         {"rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 0 1",
