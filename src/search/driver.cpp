@@ -11,6 +11,7 @@
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
+#include "search/tablebases.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -85,7 +86,60 @@ void reset_selective_depths() {
 
 std::string search_figures() {
     return " time " + std::to_string(elapsed_ms()) + " nodes " + std::to_string(total_nodes()) + " nps " +
-           std::to_string(nodes_per_second());
+           std::to_string(nodes_per_second()) + tbhits_field();
+}
+
+// Whether the tables ranked this search's root moves.
+bool root_in_tablebases = false;
+
+// A position has occurred twice since the last capture or pawn move.
+bool repeated_since_zeroing(const Board& b) {
+    const int reach = std::min({b.history_count, b.halfmove_clock, HistoryCapacity});
+    const HashKey* first = b.signature_history + b.history_count - reach;
+    for (int i = 0; i < reach; i++) {
+        if (first[i] == b.board_key)
+            return true;
+        for (int j = i + 1; j < reach; j++)
+            if (first[i] == first[j])
+                return true;
+    }
+    return false;
+}
+
+// Where the tables cover the root, they rank its moves, and the search keeps
+// only the best-ranked ones (of those "searchmoves" lists), so that it never
+// spoils the result; with MultiPV every move stays, the best-ranked first.
+void rank_root_by_tablebases(SearchThread& thread, int fifty_move_clock) {
+    const Board& b = thread.board;
+    root_in_tablebases = false;
+    if (root_list.count == 0 || tablebase_probe.piece_limit == 0 || b.castling_rights != 0 ||
+        count_squares(occupied(b)) > tablebase_probe.piece_limit)
+        return;
+    Move moves[RootListCapacity];
+    int ranks[RootListCapacity];
+    for (int i = 0; i < root_list.count; i++)
+        moves[i] = root_list.moves[i].move;
+    const TablebaseRootQuery query{fifty_move_clock, repeated_since_zeroing(b), tablebase_probe.fifty_move_rule};
+    if (!rank_root_moves(b, query, moves, root_list.count, ranks))
+        return;
+    root_in_tablebases = true;
+    thread.tbhits.store(thread.tbhits.load(std::memory_order_relaxed) + root_list.count, std::memory_order_relaxed);
+    for (int i = 0; i < root_list.count; i++)
+        root_list.moves[i].tablebase_rank = ranks[i];
+    rank_root_list(root_list);
+    if (search_state.multi_pv == 1)
+        while (root_list.moves[root_list.count - 1].tablebase_rank < root_list.moves[0].tablebase_rank)
+            root_list.count--;
+}
+
+// Where the tables ranked the root, a score that is neither a mate nor a
+// result of the tables' own band gives way to what the tables know.
+Value reported_score(const RootCandidate& r, Value searched) {
+    if (!root_in_tablebases || is_mate_score(searched))
+        return searched;
+    const Value known = tablebase_rank_score(r.tablebase_rank, tablebase_probe.fifty_move_rule);
+    const bool same_result = is_tablebase_score(known) && is_tablebase_score(searched) && (known > 0) == (searched > 0);
+    return same_result ? searched : known;
 }
 
 void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
@@ -100,9 +154,10 @@ void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
     for (int k = 0; k < shown; k++) {
         const RootCandidate& r = root_list.moves[k];
         int depth = k <= searched_last ? iteration : iteration - 1;
-        write_line("info multipv " + std::to_string(k + 1) + " " + score_field(r.score, root, wdl_shown) + " depth " +
-                   std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() +
-                   " pv " + line_text(root, r.pv));
+        write_line("info multipv " + std::to_string(k + 1) + " " +
+                   score_field(reported_score(r, r.score), root, wdl_shown) + " depth " + std::to_string(depth) +
+                   " seldepth " + std::to_string(selective_depth()) + search_figures() + " pv " +
+                   line_text(root, r.pv));
     }
 }
 
@@ -164,7 +219,7 @@ Value search_root(SearchThread& thread, int iteration) {
             if (s.multi_pv == 1) {
                 if (i > 0)
                     s.best_move_switches[iteration]++;
-                write_pv_line(board, iteration, value, plies[0].pv);
+                write_pv_line(board, iteration, reported_score(r, value), plies[0].pv);
                 log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
                 best = value;
                 if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
@@ -208,6 +263,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     clear_root_plies(plies);
     scored_line_written = false;
     build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
+    rank_root_by_tablebases(thread,
+                            limits.fifty_move_clock < 0 ? thread.board.halfmove_clock : limits.fifty_move_clock);
     trans_table.begin_search();
     clear_root_plies(plies);
     s.iteration_score[0] = 0;
@@ -269,7 +326,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
             write_line(no_move_score_line(thread.board, wdl_shown));
         else {
             int finished = std::max(1, s.iteration.load(std::memory_order_relaxed) - 1);
-            write_pv_line(thread.board, finished, root_list.moves[0].score, plies[0].pv);
+            write_pv_line(thread.board, finished, reported_score(root_list.moves[0], root_list.moves[0].score),
+                          plies[0].pv);
         }
     }
 
@@ -283,7 +341,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
             return SearchQuit;
         write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
                    " time " + std::to_string(elapsed_ms()) + " hashfull " +
-                   std::to_string(trans_table.fill_permille()));
+                   std::to_string(trans_table.fill_permille()) + tbhits_field());
     }
     // 7. The answer, with the move to ponder on when the line has one.
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
@@ -329,6 +387,7 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
                               " cannot be written, searching without it");
     }
     init_eval_weights(settings.eval, board.side_to_move);
+    apply_tablebase_settings(settings.tablebases);
     // "Threads" last: a changed count gets evaluation caches for every thread.
     if (settings.threads != active_threads.load()) {
         active_threads = settings.threads;
@@ -373,6 +432,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         SearchThread& t = search_threads[i];
         t.index = i;
         t.nodes.store(0, std::memory_order_relaxed);
+        t.tbhits.store(0, std::memory_order_relaxed);
         t.nodes_after_poll = 0;
         t.recent_evals_salt = search_salt;
         t.ply1_re_search.store(false, std::memory_order_relaxed);

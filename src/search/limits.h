@@ -18,5 +18,7 @@ struct SearchLimits {
     int move_time = 0;           // ms, 0 = none
     bool restrict_moves = false; // "searchmoves" was given: search only the listed moves
     int search_move_count = 0;
+    int fifty_move_clock =
+        -1; // plies since the last capture or pawn move as the rules count them; -1: the board's clock
     Move search_moves[SearchMovesCapacity] = {}; // the listed legal moves, ended by MoveNone
 };

@@ -8,6 +8,8 @@ namespace {
 constexpr Value ObviousMoveMargin = 512;
 
 bool ranks_before(const RootCandidate& a, const RootCandidate& b) {
+    if (a.tablebase_rank != b.tablebase_rank)
+        return a.tablebase_rank > b.tablebase_rank;
     return a.score > b.score || (a.score == b.score && a.iteration_nodes > b.iteration_nodes);
 }
 
@@ -32,7 +34,10 @@ void rank_root_list(RootList& list) {
 }
 
 void rank_by_score(RootList& list, int last) {
-    insertion_sort(list, last, [](const RootCandidate& r, const RootCandidate& prev) { return r.score > prev.score; });
+    insertion_sort(list, last, [](const RootCandidate& r, const RootCandidate& prev) {
+        return r.tablebase_rank > prev.tablebase_rank ||
+               (r.tablebase_rank == prev.tablebase_rank && r.score > prev.score);
+    });
 }
 
 void build_root_list(RootList& list, SearchThread& thread, const Move* search_moves, bool restrict_moves) {
@@ -53,6 +58,7 @@ void build_root_list(RootList& list, SearchThread& thread, const Move* search_mo
         r.move = m;
         r.iteration_nodes = 0;
         r.total_nodes = 0;
+        r.tablebase_rank = 0;
         BoardUndo undo;
         make_move_simple(board, m, undo);
         r.score = -quiescence_search(board, thread.plies, -ValueInfinite, ValueInfinite, 0, 1, thread);

@@ -8,6 +8,7 @@
 #include "search/move_selector.h"
 #include "search/search_log.h"
 #include "search/split.h"
+#include "search/tablebases.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -54,6 +55,39 @@ void record_cutoff(const Board& b, PlyState& ply_state, Move best, const Move* s
 }
 
 bool stopping(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+
+// Tablebase results are stored this much deeper than the node: they hold at any depth.
+constexpr Depth TablebaseStoreBonus = 6 * OnePly;
+constexpr Depth MaxStoredDepth = 2 * ScoreBandPlies;
+
+// Whether the tables are asked at this node: few enough pieces, and a
+// fifty-move count of 0 without castling rights, the only positions the WDL
+// tables answer for. The board's clock also starts again at a castling, so a
+// castling that led here rules the probe out. Shallow nodes probe only
+// below the largest piece count, whose tables cost the most to read.
+bool tablebase_node(const Board& b, const PlyState* plies, int ply, Depth depth) {
+    const int limit = tablebase_probe.piece_limit;
+    if (limit == 0 || b.halfmove_clock != 0 || b.castling_rights != 0)
+        return false;
+    const int pieces = count_squares(occupied(b));
+    return pieces <= limit && (pieces < limit || depth >= tablebase_probe.depth) &&
+           !is_castle(plies[ply - 1].current_move);
+}
+
+// The tables' score of the node, counted as a hit when they answer.
+bool probe_tablebase_score(const Board& b, int ply, SearchThread& thread, TablebaseScore& score) {
+    TablebaseResult result;
+    if (!probe_wdl(b, result))
+        return false;
+    thread.tbhits.store(thread.tbhits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    score = tablebase_score(result, ply, tablebase_probe.fifty_move_rule);
+    return true;
+}
+
+void save_tablebase_score(const Board& b, const TablebaseScore& score, int ply, Depth depth) {
+    trans_table.save(b.board_key, score_to_stored(score.value, ply), score.bound,
+                     std::min(depth + TablebaseStoreBonus, MaxStoredDepth), MoveNone);
+}
 
 // The split test after each move: another thread may help, the node is deep
 // enough and still open, and nothing is stopping.
@@ -187,6 +221,14 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     TransEntry entry;
     if (trans_table.lookup(board.board_key, entry))
         hash_move = entry.move();
+    // The tables end the node where their result settles it: a draw, a win
+    // at or above beta, a loss at or below alpha.
+    TablebaseScore tb;
+    if (tablebase_node(board, plies, ply, depth) && probe_tablebase_score(board, ply, thread, tb) &&
+        (tb.bound == BoundExact || (tb.bound == BoundLower ? tb.value >= beta : tb.value <= alpha))) {
+        save_tablebase_score(board, tb, ply, depth);
+        return tb.value;
+    }
     // 5. Internal iterative deepening finds a first move to try when the table has none.
     if (hash_move == MoveNone && depth >= IidDepth) {
         pv_search(board, plies, alpha, beta, depth - IidReduction, ply, thread);
@@ -278,6 +320,14 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             return v;
         }
         hash_move = entry.move();
+    }
+    // The tables end the node where their result settles it: a draw, a win
+    // at or above beta, a loss below it.
+    TablebaseScore tb;
+    if (tablebase_node(board, plies, ply, depth) && probe_tablebase_score(board, ply, thread, tb) &&
+        (tb.bound == BoundExact || (tb.bound == BoundLower ? tb.value >= beta : tb.value < beta))) {
+        save_tablebase_score(board, tb, ply, depth);
+        return tb.value;
     }
     // 5-7. Null move (with verification at high depth and the threat it
     // reveals), else razoring.

@@ -7,6 +7,7 @@
 
 #include "eval/weights.h"
 #include "search/search_state.h"
+#include "search/tablebases.h"
 
 struct SearchSettings {
     int hash_mb = 0;                 // "Hash": the table is resized when this changes
@@ -22,4 +23,5 @@ struct SearchSettings {
     SearchParams params{};           // extensions, pruning and splitting
     EvalOptions eval{};              // the evaluation weights' options
     int threads = 0;                 // "Threads"
+    TablebaseSettings tablebases{};  // "SyzygyProbeDepth", "SyzygyProbeLimit", "Syzygy50MoveRule"
 };

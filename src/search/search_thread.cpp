@@ -1,5 +1,7 @@
 #include "search/search_thread.h"
 
+#include "search/tablebases.h"
+
 SearchThread search_threads[MaxThreads];
 
 uint64_t total_nodes() {
@@ -8,6 +10,18 @@ uint64_t total_nodes() {
     for (int i = 0; i < n; i++)
         sum += search_threads[i].nodes.load(std::memory_order_relaxed);
     return sum;
+}
+
+uint64_t total_tbhits() {
+    uint64_t sum = 0;
+    int n = active_threads.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; i++)
+        sum += search_threads[i].tbhits.load(std::memory_order_relaxed);
+    return sum;
+}
+
+std::string tbhits_field() {
+    return tablebase_probe.piece_limit > 0 ? " tbhits " + std::to_string(total_tbhits()) : std::string();
 }
 
 void prepare_thread_caches(int thread_count) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "board/board.h"
 #include "eval/caches.h"
@@ -45,6 +46,7 @@ struct alignas(64) SearchThread {
     std::atomic<bool> line_report_due{false};    // print the current line at the next node ("UCI_ShowCurrLine")
 
     alignas(64) std::atomic<uint64_t> nodes{0}; // nodes searched in the current search; written only by the owner
+    std::atomic<uint64_t> tbhits{0};            // successful tablebase probes in it; written only by the owner
     std::atomic<int> seldepth{0};      // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
     int nodes_after_poll = 0;          // thread 0 only: nodes since the last poll
     int index = 0;                     // 0 is the main thread
@@ -67,6 +69,10 @@ extern SearchThread search_threads[MaxThreads];
 
 // Sum of the node counters of the active threads.
 uint64_t total_nodes();
+// Sum of their tablebase hits.
+uint64_t total_tbhits();
+// " tbhits N" for the info lines that carry nodes, while tables are in use.
+std::string tbhits_field();
 
 // Gives threads 0 to thread_count - 1 their evaluation caches (keeping those
 // that exist, contents included) and frees the caches of the others.

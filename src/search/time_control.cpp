@@ -123,7 +123,8 @@ void poll() {
         {
             std::lock_guard<std::recursive_mutex> lock(output_mutex());
             write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
-                       " time " + std::to_string(t) + " hashfull " + std::to_string(trans_table.fill_permille()));
+                       " time " + std::to_string(t) + " hashfull " + std::to_string(trans_table.fill_permille()) +
+                       tbhits_field());
         }
         request_current_line();
     }

@@ -14,6 +14,7 @@
 #include "eval/weights.h"
 #include "search/move_selector.h"
 #include "search/search_thread.h"
+#include "search/tablebases.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
@@ -77,6 +78,8 @@ void shutdown_engine(int exit_code) {
     stop_threads();
     // No thread evaluates any more.
     free_thread_caches();
+    // The tables' private links, if any, go with the process.
+    load_tablebases("");
     std::fflush(stdout);
     std::exit(exit_code);
 }

@@ -94,6 +94,7 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
 
 void handle_go(LineScanner& scanner) {
     SearchLimits limits = parse_go(root_board, scanner);
+    limits.fifty_move_clock = root_fifty_move_clock();
     // The book answers at once with "bestmove" alone, unless the search is
     // infinite or a ponder search. A search limited to some moves is left to
     // the search, which honours the list.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "search/tablebases.h"
 #include "shell/line_scanner.h"
 #include "support/output.h"
 #include "support/system.h"
@@ -130,6 +131,10 @@ constexpr OptionTable initial_option_table = {{
     check("UCI_ShowCurrLine", "false"),
     check("UCI_ShowWDL", "false"),
     check("UCI_Chess960", "false"),
+    text("SyzygyPath", "<empty>"),
+    spin("SyzygyProbeDepth", "1", 1, 100),
+    spin("SyzygyProbeLimit", "7", 0, 7),
+    check("Syzygy50MoveRule", "true"),
     end_record(),
 }};
 
@@ -229,6 +234,10 @@ void handle_setoption(LineScanner& scanner) {
         name += " " + word;
     }
     set_option(name, has_value ? scanner.rest_of_line() : std::string("true"));
+    // The tables load when their path is set, so that the reply says at once what was found.
+    if (strcasecmp(name.c_str(), "SyzygyPath") == 0)
+        for (const std::string& notice : load_tablebases(option_text("SyzygyPath")))
+            write_line("info string " + notice);
 }
 
 void reset_options() {

@@ -9,6 +9,25 @@
 
 Board root_board;
 
+namespace {
+
+// The rules' count for the position the last "position" command reached,
+// known by its key and the board's own clock.
+struct FiftyMoveCount {
+    HashKey key = 0;
+    int board_clock = 0;
+    int clock = 0;
+} counted;
+
+void note_fifty_move_count(int clock) { counted = {root_board.board_key, root_board.halfmove_clock, clock}; }
+
+} // namespace
+
+int root_fifty_move_clock() {
+    const bool known = counted.key == root_board.board_key && counted.board_clock == root_board.halfmove_clock;
+    return known ? counted.clock : root_board.halfmove_clock;
+}
+
 void handle_position(LineScanner& scanner) {
     std::string word = scanner.next_token();
     bool position_set = true;
@@ -33,6 +52,7 @@ void handle_position(LineScanner& scanner) {
         word = scanner.next_token();
     if (word != "moves" || !position_set)
         return;
+    int clock = root_board.halfmove_clock;
     while (!scanner.at_end()) {
         const std::string text = scanner.next_token();
         const Move m = move_from_text(root_board, text);
@@ -44,6 +64,8 @@ void handle_position(LineScanner& scanner) {
         }
         BoardUndo undo;
         make_move_simple(root_board, m, undo);
+        clock = root_board.halfmove_clock == 0 && !is_castle(m) ? 0 : clock + 1;
+        note_fifty_move_count(clock);
         if (root_board.halfmove_clock == 0)
             root_board.history_count = 0;
         trim_history(root_board);

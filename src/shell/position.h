@@ -11,3 +11,8 @@ extern Board root_board;
 
 // Called with the scanner positioned after the word "position".
 void handle_position(LineScanner& scanner);
+
+// Plies since the last capture or pawn move in the game that led to
+// root_board, as the rules count them: the board's own clock also starts
+// again at a castling. The board's clock where the position was set otherwise.
+int root_fifty_move_clock();

@@ -79,6 +79,8 @@ SearchSettings read_search_settings() {
     s.params = read_search_params();
     s.eval = read_eval_options();
     s.threads = option_int_in_range("Threads");
+    s.tablebases = {option_int_in_range("SyzygyProbeDepth"), option_int_in_range("SyzygyProbeLimit"),
+                    option_bool("Syzygy50MoveRule")};
     return s;
 }
 

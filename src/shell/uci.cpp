@@ -5,6 +5,7 @@
 #include "eval/evaluate.h"
 #include "eval/psq.h"
 #include "search/search_thread.h"
+#include "search/tablebases.h"
 #include "search/tt.h"
 #include "shell/engine.h"
 #include "shell/go.h"
@@ -31,6 +32,18 @@ void handle_ucinewgame() {
     trans_table.clear();
     init_piece_square_tables(option_int_in_range("Randomness"));
     set_from_fen(root_board, start_fen);
+}
+
+// The board, and what the tables know of it when they cover it.
+void handle_d() {
+    print_board(root_board);
+    TablebaseResult result;
+    int dtz = 0;
+    if (probe_dtz(root_board, root_fifty_move_clock(), result, dtz)) {
+        static const char* words[] = {"loss", "loss saved by the fifty-move rule", "draw",
+                                      "win spoilt by the fifty-move rule", "win"};
+        write_line(std::string("Tablebases: ") + words[result - TablebaseLoss] + ", DTZ " + std::to_string(dtz));
+    }
 }
 
 void handle_flip() { flip_board(root_board, root_board); }
@@ -78,7 +91,7 @@ void dispatch_command(const std::string& line) {
     else if (word == "go")
         handle_go(scanner);
     else if (word == "d")
-        print_board(root_board);
+        handle_d();
     else if (word == "flip")
         handle_flip();
     else if (word == "eval")

@@ -111,6 +111,7 @@ TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
         {"QQQQkQQQ/QQQQQQQQ/Q7/8/8/8/8/4K3 w - -", 30},                   // seventeenth white piece
         {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -", 28},                       // a queen no promotion made
         {"4k3/8/8/8/8/8/8/4K2r b - -", 21},                               // mover's opponent in check
+        {"8/8/8/8/8/8/3k4/4K3 w - -", 20},                                // kings touch
         {"rnbqkbnr/pppp", 13},                                            // stops early
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 43},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 45},

@@ -126,3 +126,18 @@ TEST_F(PositionTest, LongReversibleListsStayWithinTheHistory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PositionTest, TheFiftyMoveCountGoesOnThroughACastlingWhereTheBoardsClockStartsAgain) {
+    position("fen 4k3/8/8/8/8/8/6P1/4K2R w K - 10 30 moves e1g1 e8d8");
+    EXPECT_EQ(root_board.halfmove_clock, 1);
+    EXPECT_EQ(root_fifty_move_clock(), 12);
+    position("fen 4k3/8/8/8/8/8/6P1/4K2R w K - 10 30 moves e1g1 e8d8 g2g4 d8e8");
+    EXPECT_EQ(root_fifty_move_clock(), 1);
+    // A board set another way has its own clock only.
+    set_from_fen(root_board, "4k3/8/8/8/8/8/8/4K2R w - - 7 40");
+    EXPECT_EQ(root_fifty_move_clock(), 7);
+}
+
+} // namespace

@@ -91,7 +91,11 @@ std::map<std::string, OptionFacts> readme_options(std::vector<std::string>& orde
         if (cells.size() < 4)
             continue;
         EXPECT_EQ(options.count(cells[0]), 0u) << "listed twice: " << cells[0];
-        options[cells[0]] = {cells[1], cells[2], cells[3]};
+        // A default in backticks is a literal text, such as `<empty>`.
+        std::string default_value = cells[2];
+        if (default_value.size() > 2 && default_value.front() == '`' && default_value.back() == '`')
+            default_value = default_value.substr(1, default_value.size() - 2);
+        options[cells[0]] = {cells[1], default_value, cells[3]};
         order.push_back(cells[0]);
     }
     return options;

@@ -1,0 +1,85 @@
+// Syzygy endgame tablebases in the engine's own types: loading the tables of
+// the directories "SyzygyPath" names, the win/draw/loss probe the search makes
+// at its nodes, and the ranking of the root moves. The probing is the Fathom
+// library's; a build without it has the same functions, which load nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "search/search_types.h"
+
+// The result for the side to move. A cursed win and a blessed loss are a win
+// and a loss that the fifty-move rule turns into draws.
+enum TablebaseResult : int {
+    TablebaseLoss = -2,
+    TablebaseBlessedLoss = -1,
+    TablebaseDraw = 0,
+    TablebaseCursedWin = 1,
+    TablebaseWin = 2,
+};
+
+// Whether this build can read tables at all.
+bool tablebase_support();
+// Replaces the loaded tables with those of path's directories (separated by
+// ':'); an empty path or "<empty>" unloads them. Returns the notices to
+// show, one "info string" text each: what was skipped, and how many pieces
+// the largest table has or why there is none.
+std::vector<std::string> load_tablebases(const std::string& path);
+// Pieces of the largest table loaded; 0 when none is.
+int tablebase_pieces();
+
+// The tables' result for b: only for a position without castling rights
+// whose fifty-move count is 0, with at most tablebase_pieces() pieces (the
+// search's probe). False when the tables cannot tell. Safe on every thread.
+bool probe_wdl(const Board& b, TablebaseResult& result);
+// The result and the distance to the next capture or pawn move in plies
+// (negative for a loss) of the position with this fifty-move count, for "d".
+// False without legal moves or when the tables cannot tell. Main thread only.
+bool probe_dtz(const Board& b, int fifty_move_clock, TablebaseResult& result, int& dtz);
+
+// What the root ranking is told of the game besides the position.
+struct TablebaseRootQuery {
+    int fifty_move_clock = 0;    // plies since the last capture or pawn move, as the rules count them
+    bool repeated = false;       // a position has occurred twice since then
+    bool fifty_move_rule = true; // "Syzygy50MoveRule"
+};
+// Ranks the count legal moves of b: a higher rank keeps a better result, and
+// among wins and losses the fifty-move count is weighed in. Uses the DTZ
+// tables and falls back to the WDL tables where those are missing. False
+// when the tables cannot rank every move. Main thread only.
+bool rank_root_moves(const Board& b, const TablebaseRootQuery& query, const Move* moves, int count, int* ranks);
+// Ranks at or above this are wins, at or below its negative losses; those in
+// between are draws, cursed wins and blessed losses.
+int tablebase_win_rank(bool fifty_move_rule);
+
+// What the search takes from the tablebase options, fixed while it runs.
+struct TablebaseProbe {
+    int piece_limit = 0;         // most pieces a probed position has: "SyzygyProbeLimit" and the tables; 0 = no probes
+    Depth depth = 0;             // "SyzygyProbeDepth" in depth units: shallower nodes probe only below the limit
+    bool fifty_move_rule = true; // "Syzygy50MoveRule"
+};
+extern TablebaseProbe tablebase_probe;
+
+// The options as the shell reads them at every "go".
+struct TablebaseSettings {
+    int probe_depth = 1;         // "SyzygyProbeDepth", plies
+    int probe_limit = 7;         // "SyzygyProbeLimit", pieces, 0 = off
+    bool fifty_move_rule = true; // "Syzygy50MoveRule"
+};
+// Fixes tablebase_probe for the next search.
+void apply_tablebase_settings(const TablebaseSettings& settings);
+
+// The score of a result found at ply, and the bound it proves: a win is at
+// least tablebase_win_in(ply) (a mate may lie beyond it), a loss at most its
+// negative, and a draw, or a result the fifty-move rule makes one, is exact
+// near 0.
+struct TablebaseScore {
+    Value value;
+    int bound;
+};
+TablebaseScore tablebase_score(TablebaseResult result, int ply, bool fifty_move_rule);
+// The score a root move's rank stands for, where the search has no better one.
+Value tablebase_rank_score(int rank, bool fifty_move_rule);

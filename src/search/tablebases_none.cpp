@@ -1,0 +1,19 @@
+// The tablebase functions of a build without the Fathom library: no table is
+// ever loaded, and setting a path says so.
+#include "search/tablebases.h"
+
+bool tablebase_support() { return false; }
+
+int tablebase_pieces() { return 0; }
+
+std::vector<std::string> load_tablebases(const std::string& path) {
+    if (path.empty() || path == "<empty>")
+        return {};
+    return {"Syzygy tables are not supported by this build of the engine (it was built without the Fathom library)"};
+}
+
+bool probe_wdl(const Board&, TablebaseResult&) { return false; }
+
+bool probe_dtz(const Board&, int, TablebaseResult&, int&) { return false; }
+
+bool rank_root_moves(const Board&, const TablebaseRootQuery&, const Move*, int, int*) { return false; }

@@ -1,0 +1,185 @@
+// The tablebase layer in process: its probe against the true results of
+// endgame.epd, the scores and bounds a result becomes, and damaged table
+// directories, made from copies of the real tables, which must cost no more
+// than the damaged files and leave the process's output alone.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "harness/board_setup.h"
+#include "harness/syzygy_tables.h"
+#include "harness/temp_dir.h"
+#include "search/tablebases.h"
+#include "search/tt.h"
+
+namespace {
+
+// Everything written to file descriptors 1 and 2 while it lives: the library
+// writes there directly, past the engine's writer.
+struct CapturedDescriptors {
+    TempDir dir;
+    int saved_out = dup(1), saved_err = dup(2);
+    CapturedDescriptors() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int fd = open(dir.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
+    }
+    std::string text() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::ifstream in(dir.file("out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    ~CapturedDescriptors() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(saved_out, 1);
+        dup2(saved_err, 2);
+        close(saved_out);
+        close(saved_err);
+    }
+};
+
+Board position(const std::string& fen) {
+    init_eval_tables();
+    Board b;
+    EXPECT_TRUE(set_from_fen(b, fen)) << fen;
+    return b;
+}
+
+// The words a GUI takes for a failed engine start must never be in a notice.
+::testing::AssertionResult reads_as_a_notice(const std::string& text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* phrase : {"no such file", "not found", "permission denied"})
+        if (lower.find(phrase) != std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << text << "\" says " << phrase;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Tablebases, TheProbeGivesTheTrueResultOfEveryTestPosition) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    const std::vector<std::string> notices = load_tablebases(tables);
+    ASSERT_EQ(tablebase_pieces(), 4) << (notices.empty() ? "" : notices.back());
+    const std::vector<EndgamePosition> positions = endgame_positions(tables);
+    ASSERT_EQ(positions.size(), 200u);
+    for (const EndgamePosition& p : positions) {
+        const Board b = position(p.fen);
+        TablebaseResult wdl;
+        ASSERT_TRUE(probe_wdl(b, wdl)) << p.fen;
+        EXPECT_EQ(int(wdl), p.wdl) << p.fen;
+        int dtz = 0;
+        ASSERT_TRUE(probe_dtz(b, 0, wdl, dtz)) << p.fen;
+        EXPECT_EQ(int(wdl), p.wdl) << p.fen;
+        EXPECT_EQ(dtz, p.dtz) << p.fen;
+    }
+    load_tablebases("");
+    EXPECT_EQ(tablebase_pieces(), 0);
+}
+
+TEST(Tablebases, AResultBecomesAScoreInItsBandWithTheBoundItProves) {
+    const struct {
+        TablebaseResult result;
+        bool fifty_move_rule;
+        Value value;
+        int bound;
+    } cases[] = {
+        {TablebaseWin, true, tablebase_win_in(7), BoundLower},
+        {TablebaseLoss, true, tablebase_loss_in(7), BoundUpper},
+        {TablebaseDraw, true, ValueDraw, BoundExact},
+        // The fifty-move rule makes these draws, a hair from 0; without it they are what they are.
+        {TablebaseCursedWin, true, 1, BoundExact},
+        {TablebaseBlessedLoss, true, -1, BoundExact},
+        {TablebaseCursedWin, false, tablebase_win_in(7), BoundLower},
+        {TablebaseBlessedLoss, false, tablebase_loss_in(7), BoundUpper},
+    };
+    for (const auto& c : cases) {
+        const TablebaseScore s = tablebase_score(c.result, 7, c.fifty_move_rule);
+        EXPECT_EQ(s.value, c.value) << c.result << " " << c.fifty_move_rule;
+        EXPECT_EQ(s.bound, c.bound) << c.result << " " << c.fifty_move_rule;
+    }
+    EXPECT_TRUE(is_tablebase_score(tablebase_rank_score(1000, true)));
+    EXPECT_EQ(tablebase_rank_score(899, true), 1); // a win the fifty-move rule spoils
+    EXPECT_TRUE(is_tablebase_score(tablebase_rank_score(899, false)));
+    EXPECT_EQ(tablebase_rank_score(0, true), ValueDraw);
+    EXPECT_LT(tablebase_rank_score(-1000, true), -ValueTablebaseBound + 1);
+}
+
+TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    TempDir dir;
+    for (const auto& e : std::filesystem::directory_iterator(tables))
+        std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+    const auto cut = [&](const std::string& name, uintmax_t size) {
+        std::filesystem::resize_file(dir.file(name), size);
+    };
+    cut("KRvK.rtbw", 100);    // cut short
+    cut("KBNvK.rtbz", 0);     // empty
+    cut("KQvKR.rtbw", 10000); // cut short, by chance to a size a whole table could have
+    {
+        std::ofstream junk(dir.file("KPvK.rtbw"), std::ios::binary | std::ios::trunc);
+        junk << std::string(208, 'x'); // no table, in the size of one
+    }
+    const std::string missing = dir.file("no-tables-here");
+
+    // What the library may write goes to a file, and gtest's own lines too
+    // until the scope ends; the checks come after it.
+    std::vector<std::string> notices;
+    TablebaseResult kq = TablebaseDraw, kr = TablebaseDraw, kp = TablebaseDraw, kqkr = TablebaseDraw;
+    bool answers[3];
+    std::string written;
+    {
+        CapturedDescriptors output;
+        notices = load_tablebases(missing + ":" + dir.path);
+        answers[0] = probe_wdl(position("8/8/8/8/8/2k5/8/KQ6 w - - 0 1"), kq);   // KQvK is sound
+        answers[1] = probe_wdl(position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"), kr);  // KRvK is not
+        answers[2] = probe_wdl(position("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), kp); // nor KPvK
+        probe_wdl(position("r3k3/8/8/8/8/8/8/3QK3 w - - 0 1"), kqkr);            // some answer, or none, but no crash
+        load_tablebases("");
+        written = output.text();
+    }
+    EXPECT_EQ(written, "") << "the library wrote to the process's output";
+    // One notice for the missing directory, one per damaged file but the
+    // last, whose damage no outward sign shows, and the summary.
+    ASSERT_EQ(notices.size(), 5u);
+    EXPECT_NE(notices[0].find(missing), std::string::npos) << notices[0];
+    for (const char* name : {"KBNvK.rtbz", "KPvK.rtbw", "KRvK.rtbw"}) {
+        bool named = false;
+        for (const std::string& n : notices)
+            named |= n.find(dir.file(name)) != std::string::npos;
+        EXPECT_TRUE(named) << name;
+    }
+    EXPECT_EQ(notices.back(), "Syzygy tables: 67 files, up to 4 pieces");
+    for (const std::string& n : notices)
+        EXPECT_TRUE(reads_as_a_notice(n));
+    EXPECT_TRUE(answers[0]);
+    EXPECT_EQ(kq, TablebaseWin);
+    EXPECT_FALSE(answers[1]);
+    EXPECT_FALSE(answers[2]);
+}
+
+TEST(Tablebases, APathOfNoTablesSaysSo) {
+    TempDir dir;
+    std::ofstream(dir.file("KQvK.rtbw")) << "not a table";
+    const std::vector<std::string> notices = load_tablebases(dir.path);
+    ASSERT_FALSE(notices.empty());
+    if (tablebase_support()) {
+        EXPECT_EQ(notices.back(), "Syzygy tables: none loaded, no sound table files in " + dir.path);
+    }
+    for (const std::string& n : notices)
+        EXPECT_TRUE(reads_as_a_notice(n));
+    EXPECT_EQ(tablebase_pieces(), 0);
+    EXPECT_TRUE(load_tablebases("<empty>").empty());
+}
+
+} // namespace
