@@ -56,6 +56,7 @@ struct Settings {
     int tolerance_ms = 15;
     int hang_grace_ms = 5000;
     std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> fens; // start positions, one pair of games each, in turn; none: the start position
     std::string log_path;
     bool verbose = false;
     std::string tc_text = "10s+0.1s";
@@ -329,8 +330,9 @@ std::string go_words(const GameClock& clock, Color side) {
     return text;
 }
 
-std::string position_text(const std::vector<std::string>& moves) {
-    std::string text = "position startpos";
+// "position startpos" or "position fen FEN", then the moves.
+std::string position_text(const std::string& start, const std::vector<std::string>& moves) {
+    std::string text = "position " + (start.empty() ? std::string("startpos") : "fen " + start);
     if (!moves.empty())
         text += " moves";
     for (const auto& m : moves)
@@ -338,12 +340,13 @@ std::string position_text(const std::vector<std::string>& moves) {
     return text;
 }
 
-Outcome play_game(int white_engine, std::mt19937& random) {
+Outcome play_game(int white_engine, std::mt19937& random, const std::string& first_fen) {
     Board board;
-    set_from_fen(board, start_fen);
+    set_from_fen(board, first_fen.empty() ? start_fen : first_fen);
     std::vector<std::string> moves;
     GameRecord game;
     game.keys.push_back(board.board_key);
+    game.fifty_move_clock = board.halfmove_clock;
     for (int i = 0; i < settings.random_plies; i++) {
         MoveEntry list[MaxMoves];
         const int n = generate_legal(board, list);
@@ -392,7 +395,7 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             p.searching = true;
             p.scored = false;
             p.reported_time = -1;
-            send(p, position_text(moves));
+            send(p, position_text(first_fen, moves));
             start = Clock::now();
             send(p, "go " + go_words(clock, side));
         }
@@ -449,7 +452,7 @@ Outcome play_game(int white_engine, std::mt19937& random) {
         const Move m = legal_move(board, reply.best);
         if (m == MoveNone) {
             tally.illegal_moves++;
-            report("illegal move", p.id, "bestmove " + reply.best + " in " + position_text(moves));
+            report("illegal move", p.id, "bestmove " + reply.best + " in " + position_text(first_fen, moves));
             out = {side == White ? 0 : 2, "illegal move"};
             break;
         }
@@ -469,7 +472,7 @@ Outcome play_game(int white_engine, std::mt19937& random) {
             p.search_game.add(board, predicted, p.search_board);
             p.scored = false;
             moves.push_back(reply.ponder);
-            send(p, position_text(moves));
+            send(p, position_text(first_fen, moves));
             moves.pop_back();
             p.searching = true;
             p.reported_time = -1;
@@ -487,7 +490,8 @@ Outcome play_game(int white_engine, std::mt19937& random) {
         note_stderr(p);
     }
     if (settings.verbose)
-        std::printf("  moves:%s\n", position_text(moves).substr(std::string("position startpos moves").size()).c_str());
+        std::printf("  moves:%s\n",
+                    position_text("", moves).substr(std::string("position startpos moves").size()).c_str());
     return out;
 }
 
@@ -538,7 +542,7 @@ std::string own_directory() {
 
 bool parse_arguments(int argc, char** argv) {
     settings.engine_paths[0] = own_directory() + "/tessaran";
-    bool second_given = false;
+    bool second_given = false, random_plies_given = false;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -558,9 +562,10 @@ bool parse_arguments(int argc, char** argv) {
             settings.ping = true;
         else if (a == "--max-plies")
             settings.max_plies = std::atoi(value().c_str());
-        else if (a == "--random-plies")
+        else if (a == "--random-plies") {
             settings.random_plies = std::atoi(value().c_str());
-        else if (a == "--seed")
+            random_plies_given = true;
+        } else if (a == "--seed")
             settings.seed = unsigned(std::atoi(value().c_str()));
         else if (a == "--tolerance")
             settings.tolerance_ms = std::atoi(value().c_str());
@@ -573,6 +578,28 @@ bool parse_arguments(int argc, char** argv) {
         else if (a == "--engine2") {
             settings.engine_paths[1] = value();
             second_given = true;
+        } else if (a == "--fens") {
+            std::ifstream in(value());
+            // The first four FEN fields and the clocks where they follow; the
+            // rest of an EPD line is left out.
+            for (std::string line; std::getline(in, line);) {
+                std::istringstream words(line);
+                std::string fen, w;
+                for (int k = 0; k < 6 && words >> w; k++) {
+                    if (k >= 4 && w.find_first_not_of("0123456789") != std::string::npos)
+                        break;
+                    fen += (fen.empty() ? "" : " ") + w;
+                }
+                Board b;
+                if (!fen.empty() && !set_from_fen(b, fen + " "))
+                    return false;
+                if (!fen.empty())
+                    settings.fens.push_back(fen);
+            }
+            if (settings.fens.empty())
+                return false;
+            if (!random_plies_given)
+                settings.random_plies = 0;
         } else if (a == "--option") {
             const std::string o = value();
             const size_t eq = o.find('=');
@@ -597,6 +624,8 @@ constexpr const char* usage_text =
     "  --isready            send isready during every search\n"
     "  --max-plies N        adjudicate a draw after N plies (300)\n"
     "  --random-plies N     random opening moves (4); --seed N chooses them (1)\n"
+    "  --fens FILE          start each pair of games from the next FEN of the file (an EPD line's\n"
+    "                       first fields), in turn; no random moves then unless --random-plies says so\n"
     "  --tolerance MS       latency allowed past the flag before a move loses on time (15)\n"
     "  --log FILE           every line sent and received, with times\n"
     "  --engine PATH        the engine (default: tessaran beside this tool); --engine2 PATH for the second\n"
@@ -643,7 +672,8 @@ int main(int argc, char** argv) {
             random.seed(settings.seed * 7919u + unsigned(g));
         std::mt19937 opening = random;
         const int white_engine = g % 2;
-        Outcome out = play_game(white_engine, opening);
+        const std::string start = settings.fens.empty() ? "" : settings.fens[size_t(g / 2) % settings.fens.size()];
+        Outcome out = play_game(white_engine, opening, start);
         tally.games++;
         tally.endings[out.ending]++;
         const int white_points = out.white_half_points;
@@ -654,8 +684,9 @@ int main(int argc, char** argv) {
         else
             tally.wins[white_points == 2 ? white_engine : 1 - white_engine]++;
         const char* result = white_points == 2 ? "1-0" : white_points == 1 ? "1/2-1/2" : "0-1";
-        std::printf("game %d: engine %d (white) - engine %d: %s, %s, %d plies\n", current_game, white_engine + 1,
-                    2 - white_engine, result, out.ending.c_str(), current_ply);
+        std::printf("game %d: engine %d (white) - engine %d: %s, %s, %d plies%s\n", current_game, white_engine + 1,
+                    2 - white_engine, result, out.ending.c_str(), current_ply,
+                    start.empty() ? "" : (", from " + start).c_str());
         std::fflush(stdout);
     }
     for (Player& p : players) {

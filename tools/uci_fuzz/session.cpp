@@ -572,6 +572,9 @@ private:
                    starts_with(line, "option name ")) {
             if (!uci_sent)
                 fail("uci reply without uci", shown(line));
+        } else if (starts_with(line, "info string Syzygy ")) {
+            if (!setoption_sent)
+                fail("tablebase notice without setoption", shown(line));
         } else if (first == "info") {
             if (!search.active)
                 fail("info outside a search", shown(line));
@@ -599,7 +602,8 @@ private:
 
     static bool diagram_line(const std::string& line, const std::vector<std::string>& w) {
         if (starts_with(line, "+---") || starts_with(line, "|") || starts_with(line, "Incremental mg: ") ||
-            starts_with(line, "Incremental eg: ") || starts_with(line, "Full eval: ") || starts_with(line, "key: "))
+            starts_with(line, "Incremental eg: ") || starts_with(line, "Full eval: ") || starts_with(line, "key: ") ||
+            starts_with(line, "Tablebases: "))
             return true;
         if (w.size() == 1 && !w[0].empty() && w[0].find_first_not_of("0123456789") == std::string::npos)
             return true; // the key under the diagram

@@ -403,6 +403,8 @@ struct Generator {
             return pick(files.books);
         if (name == "Search Log Filename")
             return pick(files.logs);
+        if (name == "SyzygyPath")
+            return pick(files.tablebases);
         if (name == "Hash" && chance(30))
             return std::to_string(r.max);
         if (name == "Threads" && chance(70))
@@ -684,6 +686,21 @@ FuzzFiles make_fuzz_files() {
                    d + "good.bin", "/dev/null", "",           "book.bin",    "/proc/self/mem"};
     files.logs = {"log.txt",   "logdir", d + "logdir",   "/proc/version", "/nonexistent/dir/log.txt",
                   "/dev/full", "",       "SearchLog.txt"};
+    // Syzygy tables: the test tables where they are, and copies of some of
+    // them cut short, emptied or overwritten, beside sound ones.
+    const char* named = std::getenv("TESSARAN_SYZYGY_PATH");
+    const std::string tables = named && *named ? named : TESSARAN_TEST_DATA "/../../../shared/data/syzygy";
+    const std::string damaged = d + "syzygy";
+    mkdir(damaged.c_str(), 0755);
+    std::error_code ignored;
+    for (const char* name : {"KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz", "KPvK.rtbw", "KPvK.rtbz"})
+        std::filesystem::copy_file(tables + "/" + name, damaged + "/" + name, ignored);
+    if (std::filesystem::exists(damaged + "/KRvK.rtbw", ignored)) {
+        std::filesystem::resize_file(damaged + "/KRvK.rtbw", 100, ignored);
+        std::filesystem::resize_file(damaged + "/KPvK.rtbz", 0, ignored);
+        write_file(damaged + "/KQvK.rtbz", noise.substr(0, 208));
+    }
+    files.tablebases = {tables, damaged, tables + ":" + damaged, "/nonexistent/syzygy", "", "<empty>", "/dev/null"};
     return files;
 }
 

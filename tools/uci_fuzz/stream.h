@@ -17,12 +17,13 @@ struct Step {
 
 using Stream = std::vector<Step>;
 
-// The files the streams name as "Book File" and "Search Log Filename", made
+// The files the streams name as "Book File", "Search Log Filename" and "SyzygyPath", made
 // in a scratch directory that is also the engine's working directory.
 struct FuzzFiles {
     std::string dir;
-    std::vector<std::string> books; // good, empty, random, partial record, directory, missing, ...
-    std::vector<std::string> logs;  // a file, a directory, unwritable paths
+    std::vector<std::string> books;      // good, empty, random, partial record, directory, missing, ...
+    std::vector<std::string> logs;       // a file, a directory, unwritable paths
+    std::vector<std::string> tablebases; // "SyzygyPath": the test tables, damaged copies, missing, empty
 };
 
 // Makes the directory and its files (the same bytes on every run).
