@@ -154,7 +154,8 @@ bool take_line(Player& p, const std::string& line, Reply& reply) {
     if (w.empty())
         return false;
     if (w[0] == "info") {
-        if (!p.searching)
+        // A notice ("info string") may come at any time, e.g. after "setoption".
+        if (!p.searching && (w.size() < 2 || w[1] != "string"))
             protocol_error(p.id, "info outside a search: " + line);
         const std::string fault = info_line_fault(p.search_board, w);
         if (!fault.empty())
@@ -243,6 +244,8 @@ bool await_word(Player& p, const std::string& word, int timeout_ms) {
         }
         const std::string first = line->substr(0, line->find(' '));
         if (word == "uciok" && (first == "id" || first == "option" || line->rfind("Tessaran", 0) == 0))
+            continue;
+        if (line->rfind("info string ", 0) == 0) // a notice, e.g. what a "setoption" loaded
             continue;
         protocol_error(p.id, "unexpected line while waiting for " + word + ": " + *line);
     }

@@ -3,13 +3,17 @@
 // and nodes per second per position and in total. The total node count is a
 // signature of the search: it changes only when the search itself changes.
 //
-//     build/release/speed [depth]      (default depth 10)
+//     build/release/speed [depth [syzygy-path]]      (default depth 10, no tables)
+//
+// With a path the search has those Syzygy tables to probe: how much their
+// presence costs where the positions are far from them.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "search/search_thread.h"
+#include "search/tablebases.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
@@ -21,7 +25,7 @@
 int main(int argc, char** argv) {
     int depth = argc > 1 ? parse_int(argv[1]) : 10;
     if (depth < 1 || depth > 99) {
-        std::fprintf(stderr, "Usage: speed [depth 1..99]\n");
+        std::fprintf(stderr, "Usage: speed [depth 1..99 [syzygy-path]]\n");
         return 1;
     }
     initialise_engine();
@@ -38,6 +42,11 @@ int main(int argc, char** argv) {
     });
     set_option("Threads", "1");
     set_option("OwnBook", "false");
+    if (argc > 2) {
+        set_option("SyzygyPath", argv[2]);
+        for (const std::string& notice : load_tablebases(argv[2]))
+            std::printf("%s\n", notice.c_str());
+    }
 
     std::printf("depth %d, one thread, hash cleared before each position\n", depth);
     std::printf("%3s %12s %9s %10s  %s\n", "#", "nodes", "ms", "nps", "bestmove");

@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
             continue;
         found.insert(fen);
         std::printf("%s\n", fen.c_str());
+        std::fflush(stdout);
         std::fprintf(stderr, "%s  %s DTZ %s\n", fen.c_str(), tag_value(lines, "WDL").c_str(),
                      tag_value(lines, "DTZ").c_str());
     }

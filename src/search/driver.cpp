@@ -92,15 +92,16 @@ std::string search_figures() {
 // Whether the tables ranked this search's root moves.
 bool root_in_tablebases = false;
 
-// A position has occurred twice since the last capture or pawn move.
+// A position has occurred twice since the last capture or pawn move (as far
+// as the history holds them).
 bool repeated_since_zeroing(const Board& b) {
-    const int reach = std::min({b.history_count, b.halfmove_clock, HistoryCapacity});
-    const HashKey* first = b.signature_history + b.history_count - reach;
-    for (int i = 0; i < reach; i++) {
-        if (first[i] == b.board_key)
+    const int first = std::max(0, b.history_count - b.halfmove_clock);
+    const int end = std::min(b.history_count, HistoryCapacity);
+    for (int i = first; i < end; i++) {
+        if (b.signature_history[i] == b.board_key)
             return true;
-        for (int j = i + 1; j < reach; j++)
-            if (first[i] == first[j])
+        for (int j = i + 1; j < end; j++)
+            if (b.signature_history[i] == b.signature_history[j])
                 return true;
     }
     return false;
