@@ -237,7 +237,7 @@ void handle_setoption(LineScanner& scanner) {
     // The tables load when their path is set, so that the reply says at once what was found.
     if (strcasecmp(name.c_str(), "SyzygyPath") == 0)
         for (const std::string& notice : load_tablebases(option_text("SyzygyPath")))
-            write_line("info string " + notice);
+            write_info_string(notice);
 }
 
 void reset_options() {

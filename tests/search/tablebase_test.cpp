@@ -7,13 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "harness/board_setup.h"
+#include "harness/gui_safe.h"
 #include "harness/syzygy_tables.h"
 #include "harness/temp_dir.h"
 #include "search/tablebases.h"
@@ -55,16 +54,6 @@ Board position(const std::string& fen) {
     Board b;
     EXPECT_TRUE(set_from_fen(b, fen)) << fen;
     return b;
-}
-
-// The words a GUI takes for a failed engine start must never be in a notice.
-::testing::AssertionResult reads_as_a_notice(const std::string& text) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* phrase : {"no such file", "not found", "permission denied"})
-        if (lower.find(phrase) != std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << text << "\" says " << phrase;
-    return ::testing::AssertionSuccess();
 }
 
 TEST(Tablebases, TheProbeGivesTheTrueResultOfEveryTestPosition) {
@@ -160,8 +149,7 @@ TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
         EXPECT_TRUE(named) << name;
     }
     EXPECT_EQ(notices.back(), "Syzygy tables: 67 files, up to 4 pieces");
-    for (const std::string& n : notices)
-        EXPECT_TRUE(reads_as_a_notice(n));
+    EXPECT_TRUE(safe_for_guis(notices));
     EXPECT_TRUE(answers[0]);
     EXPECT_EQ(kq, TablebaseWin);
     EXPECT_FALSE(answers[1]);
@@ -176,8 +164,7 @@ TEST(Tablebases, APathOfNoTablesSaysSo) {
     if (tablebase_support()) {
         EXPECT_EQ(notices.back(), "Syzygy tables: none loaded, no sound table files in " + dir.path);
     }
-    for (const std::string& n : notices)
-        EXPECT_TRUE(reads_as_a_notice(n));
+    EXPECT_TRUE(safe_for_guis(notices));
     EXPECT_EQ(tablebase_pieces(), 0);
     EXPECT_TRUE(load_tablebases("<empty>").empty());
 }

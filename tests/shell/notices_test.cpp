@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "book/book_files.h"
 #include "harness/gui_safe.h"
+#include "harness/syzygy_tables.h"
 #include "harness/temp_dir.h"
 #include "harness/uci_engine.h"
 
@@ -31,6 +34,11 @@ std::vector<std::string> lines_of(const std::string& text) {
     if (start < text.size())
         lines.push_back(text.substr(start));
     return lines;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The engine in a directory of its own; every line it writes is kept.
@@ -125,6 +133,24 @@ TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
                           "setoption name Book File value " + std::string(400, 'b'), "setoption name"}),
               (std::vector<std::string>{"No such option: Hashes", "Option value too long: Book File", "readyok"}));
     e.go();
+    // Syzygy tables: a missing directory, damaged copies beside a sound one
+    // (where the test tables are), the tables themselves, a position they
+    // cover on the board and in a search, and no tables again.
+    const std::string tables = syzygy_test_directory();
+    const std::string damaged = dir.file("syzygy");
+    ASSERT_EQ(mkdir(damaged.c_str(), 0755), 0);
+    if (!tables.empty()) {
+        for (const char* name : {"KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KPvK.rtbz"})
+            write_file(damaged + "/" + name, file_bytes(tables + "/" + name));
+        ASSERT_EQ(truncate((damaged + "/KRvK.rtbw").c_str(), 100), 0);
+        ASSERT_EQ(truncate((damaged + "/KPvK.rtbz").c_str(), 0), 0);
+    }
+    for (const std::string& path : {dir.file("nowhere"), damaged + ":" + dir.file("nowhere"), tables})
+        EXPECT_FALSE(info_string_lines(e.exchange({"setoption name SyzygyPath value " + path})).empty()) << path;
+    e.exchange({"position fen 8/8/8/8/8/2k5/8/KQ6 w - - 0 1", "d"});
+    e.go("go depth 3");
+    e.exchange({"setoption name SyzygyPath value <empty>"});
+
     e.exchange({"frobnicate", "position fen 8/8/9 w - - 0 1", "position startpos moves e2e5", "d", "eval", "key"});
     e.exchange({"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"});
     e.go("go depth 3");
