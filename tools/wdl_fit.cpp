@@ -3,8 +3,8 @@
 // fitted on.
 //
 //     wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd
-//     wdl_fit fit [--swap-halves] GAMES.pgn... > src/search/wdl_model.cpp
-//     wdl_fit calibrate [--by-material] [--swap-halves] GAMES.pgn...
+//     wdl_fit fit [--swap-halves | --all] GAMES.pgn... > src/search/wdl_model.cpp
+//     wdl_fit calibrate [--by-material] [--swap-halves | --all] GAMES.pgn...
 //
 // "openings" plays P random legal plies from the start position and keeps
 // the positions that a search of depth D scores within C centipawns, for a
@@ -14,7 +14,9 @@
 // the openings and prints the source file of its constants; the log
 // likelihoods of the candidate forms on both halves go to standard error.
 // "calibrate" compares the engine's own model, as built into this tool,
-// with the results of the other half, bucket by score.
+// with the results of the other half, bucket by score. With --all, fit
+// takes every game and calibrate checks every game, for a model to be fitted
+// on one set of games and checked on another played after it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,6 +146,8 @@ struct GameSet {
 // --swap-halves: fit on the other half and check on this one, to see how
 // much of a miss comes from the games rather than from the model.
 bool swap_halves = false;
+// --all: no halves; every game is fitted (fit) or checked (calibrate).
+bool all_games = false, checking = false;
 
 uint64_t text_hash(const std::string& text) {
     uint64_t h = 14695981039346656037ull;
@@ -216,7 +220,7 @@ void add_game(const PgnGame& g, GameSet& set) {
     }
     // Split by the opening's text, so that the two games of an opening (one
     // with each colour) fall into the same half.
-    const bool held_out = (text_hash(g.fen) >> 63) == swap_halves;
+    const bool held_out = all_games ? checking : (text_hash(g.fen) >> 63) == swap_halves;
     const int game = set.games++;
     const int opening = set.openings.emplace(g.fen, int(set.openings.size())).first->second;
     set.held_out_games += held_out;
@@ -520,7 +524,7 @@ Fitted fit_form(const GameSet& set, const Variable& var, int degree) {
     for (int d = 0; d <= degree; d++)
         maximise(fit_cells, f.theta, d, std::min(d, var.zero_degree));
     f.fit_ll = log_likelihood(fit_cells, f.theta) / positions_of(fit_cells);
-    f.held_out_ll = log_likelihood(check_cells, f.theta) / positions_of(check_cells);
+    f.held_out_ll = check_cells.empty() ? NAN : log_likelihood(check_cells, f.theta) / positions_of(check_cells);
     return f;
 }
 
@@ -563,6 +567,16 @@ double fit_score_scale(const GameSet& set, Variable var, int degree) {
     return std::round(std::exp((a + b) / 2));
 }
 
+// The two log likelihoods of a fit, as fit prints them; "-" for no held-out games.
+std::string likelihoods(const Fitted& f) {
+    char text[40];
+    if (std::isnan(f.held_out_ll))
+        std::snprintf(text, sizeof text, "%14.5f %14s", f.fit_ll, "-");
+    else
+        std::snprintf(text, sizeof text, "%14.5f %14.5f", f.fit_ll, f.held_out_ll);
+    return text;
+}
+
 std::string joined(const std::set<std::string>& words) {
     std::string out;
     for (const std::string& w : words)
@@ -581,7 +595,7 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
         positions += !s.held_out && !s.certain;
         held_out_positions += s.held_out && !s.certain;
     }
-    if (positions == 0 || held_out_positions == 0) {
+    if (positions == 0 || (held_out_positions == 0 && !all_games)) {
         std::fprintf(stderr, "the games of both halves need scored positions\n");
         return 1;
     }
@@ -601,21 +615,20 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
             if (v.form == Constant && degree > 1)
                 continue;
             const Fitted f = fit_form(set, v, v.form == Constant ? 0 : degree);
-            std::fprintf(stderr, "%-9s %6d %14.5f %14.5f\n", form_names[v.form], v.form == Constant ? 0 : degree,
-                         f.fit_ll, f.held_out_ll);
+            std::fprintf(stderr, "%-9s %6d %s\n", form_names[v.form], v.form == Constant ? 0 : degree,
+                         likelihoods(f).c_str());
         }
     const Fitted plain = fit_form(set, {ByMaterial, MaterialLow, MaterialHigh, MaterialScale}, 3);
-    std::fprintf(stderr, "material, degree 3, plain score: %14.5f %14.5f\n", plain.fit_ll, plain.held_out_ll);
+    std::fprintf(stderr, "material, degree 3, plain score: %s\n", likelihoods(plain).c_str());
     for (int zero_degree = 0; zero_degree <= 3; zero_degree++) {
         Variable v = material;
         v.zero_degree = zero_degree;
         const Fitted f = fit_form(set, v, 3);
-        std::fprintf(stderr, "material, a of a score of 0 of degree %d: %14.5f %14.5f\n", zero_degree, f.fit_ll,
-                     f.held_out_ll);
+        std::fprintf(stderr, "material, a of a score of 0 of degree %d: %s\n", zero_degree, likelihoods(f).c_str());
     }
     for (int low : MaterialLows) {
         const Fitted f = fit_form(set, {ByMaterial, low, MaterialHigh, MaterialScale, material.score_scale}, 3);
-        std::fprintf(stderr, "material held to %d..%d: %14.5f %14.5f\n", low, MaterialHigh, f.fit_ll, f.held_out_ll);
+        std::fprintf(stderr, "material held to %d..%d: %s\n", low, MaterialHigh, likelihoods(f).c_str());
     }
     const Fitted f = fit_form(set, material, 3);
     if (!std::isfinite(f.fit_ll)) {
@@ -625,9 +638,14 @@ int fit_model(const std::vector<std::string>& files, const std::string& command)
     std::printf("// The win/draw/loss model's constants (see wdl.h), written by tools/wdl_fit:\n//\n");
     std::printf("//     %s > src/search/wdl_model.cpp\n//\n", command.c_str());
     std::printf("// fitted by maximum likelihood to the %d scored positions (certain results aside) of\n", positions);
-    std::printf("// %d games of the engine against itself at %s, those of every other\n",
-                set.games - set.held_out_games, joined(set.time_controls).c_str());
-    std::printf("// opening; \"wdl_fit calibrate\" checks it on the %d games of the others.\n", set.held_out_games);
+    std::printf("// %d games of the engine against itself at %s", set.games - set.held_out_games,
+                joined(set.time_controls).c_str());
+    if (all_games)
+        std::printf(", all of them.\n");
+    else
+        std::printf(
+            ", those of every other\n// opening; \"wdl_fit calibrate\" checks it on the %d games of the others.\n",
+            set.held_out_games);
     std::printf("// The README (wdl_fit) says how the openings and games are made.\n");
     std::printf("#include \"search/wdl.h\"\n\n");
     std::printf("const WdlModel wdl_model = {\n");
@@ -736,7 +754,7 @@ int calibrate(const std::vector<std::string>& files, bool by_material) {
     GameSet set;
     if (!read_games(files, set))
         return 1;
-    std::printf("held-out games: %d of %d (%s); a bucket of %d positions or more is judged; the error is the\n"
+    std::printf("games checked: %d of %d (%s); a bucket of %d positions or more is judged; the error is the\n"
                 "largest standard error of the three observed shares, with the openings as samples\n",
                 set.held_out_games, set.games, joined(set.time_controls).c_str(), JudgedPositions);
     Table table;
@@ -757,8 +775,8 @@ int calibrate(const std::vector<std::string>& files, bool by_material) {
 
 constexpr const char* usage_text =
     "Usage: wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd\n"
-    "       wdl_fit fit [--swap-halves] GAMES.pgn... > src/search/wdl_model.cpp\n"
-    "       wdl_fit calibrate [--by-material] [--swap-halves] GAMES.pgn...\n";
+    "       wdl_fit fit [--swap-halves | --all] GAMES.pgn... > src/search/wdl_model.cpp\n"
+    "       wdl_fit calibrate [--by-material] [--swap-halves | --all] GAMES.pgn...\n";
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -787,9 +805,13 @@ int main(int argc, char** argv) {
     bool by_material = false, known = true;
     for (; first < args.size() && args[first].rfind("--", 0) == 0; first++) {
         swap_halves |= args[first] == "--swap-halves";
+        all_games |= args[first] == "--all";
         by_material |= args[first] == "--by-material";
-        known &= args[first] == "--swap-halves" || (args[first] == "--by-material" && mode == "calibrate");
+        known &= args[first] == "--swap-halves" || args[first] == "--all" ||
+                 (args[first] == "--by-material" && mode == "calibrate");
     }
+    known &= !(swap_halves && all_games);
+    checking = mode == "calibrate";
     const std::vector<std::string> files(args.begin() + std::min(first, args.size()), args.end());
     if (!known || files.empty()) {
         std::fputs(usage_text, stderr);

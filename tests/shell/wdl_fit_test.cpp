@@ -84,6 +84,16 @@ TEST(WdlFit, ReadsScoredGamesFitsAndCalibrates) {
     EXPECT_NE(check.output.find("score (cp)"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("\n0 buckets judged, 0 more than 3 points off\n"), std::string::npos) << check.output;
 
+    // --all: every game fitted, or every game checked.
+    const ToolRun fit_all = run_wdl_fit({"fit", "--all", path});
+    EXPECT_EQ(fit_all.exit_code, 0) << fit_all.errors;
+    EXPECT_NE(fit_all.errors.find("13 games (0 held out, 1 skipped)"), std::string::npos) << fit_all.errors;
+    EXPECT_NE(fit_all.output.find(" games of the engine against itself at 2+0.02, all of them.\n"), std::string::npos)
+        << fit_all.output;
+    const ToolRun check_all = run_wdl_fit({"calibrate", "--all", path});
+    EXPECT_NE(check_all.output.find("games checked: 13 of 13 "), std::string::npos) << check_all.output;
+    EXPECT_EQ(run_wdl_fit({"fit", "--all", "--swap-halves", path}).exit_code, 2);
+
     const ToolRun missing = run_wdl_fit({"fit", dir.file("none.pgn")});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.errors.find("cannot read"), std::string::npos) << missing.errors;
