@@ -9,15 +9,16 @@
 #   - perft from the start position: nodes per second;
 #   - start-up: wall time of "quit" as the first line (tables and bitbase);
 #   - peak resident memory of a search at the default Hash;
-#   - smp_speedup: nodes per second at 1, 2, 4 and 8 threads, and the nps ratio
-#     and time-to-depth speed-up to one thread at 2, 4 and 8.
+#   - smp_speedup: nodes per second at each of its thread counts, and the nps
+#     ratio, time-to-depth speed-up and idle share at each count above one.
 #
 #     tools/compare_speed.sh [base revision] [rounds]
 #
 # Defaults: base main, 3 rounds. Environment: JOBS (build jobs, 6),
 # SPEED_DEPTH (10), PERFT_DEPTH (6), SMP_DEPTH (13), SMP_HASH (64),
-# SMP_ROUNDS (1; smp_speedup takes about a minute a run), CMAKE_FLAGS (added
-# to both configurations, e.g. -DTESSARAN_PORTABLE=ON).
+# SMP_THREADS (the thread counts handed to smp_speedup, e.g. 1,4,8,14; its
+# default when unset), SMP_ROUNDS (1; smp_speedup takes a minute or more a
+# run), CMAKE_FLAGS (added to both configurations, e.g. -DTESSARAN_PORTABLE=ON).
 # The working tree's uncommitted changes to tracked files are included.
 set -euo pipefail
 
@@ -29,6 +30,7 @@ perft_depth=${PERFT_DEPTH:-6}
 smp_depth=${SMP_DEPTH:-13}
 smp_hash=${SMP_HASH:-64}
 smp_rounds=${SMP_ROUNDS:-1}
+smp_threads=${SMP_THREADS:--}
 startup_runs=20
 
 repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
@@ -45,8 +47,19 @@ build() { # name revision
     # shellcheck disable=SC2086
     cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DTESSARAN_TESTS=OFF \
         -DTESSARAN_BENCHMARKS=OFF ${CMAKE_FLAGS:-} >/dev/null
-    cmake --build "$dir/build" -j "$jobs" --target tessaran speed perft smp_speedup >/dev/null
+    cmake --build "$dir/build" -j "$jobs" --target tessaran speed perft >/dev/null
+    # Both sides measured by this tree's smp_speedup, so that both take the
+    # same thread counts and print the same columns; a base it does not
+    # build with keeps its own.
+    cp "$repo/tools/smp_speedup.cpp" "$repo/tools/fixed_depth.h" "$dir/tools/"
+    if ! cmake --build "$dir/build" -j "$jobs" --target smp_speedup >/dev/null 2>&1; then
+        echo "  $1: this tree's smp_speedup does not build there; its own measures it"
+        git -C "$repo" archive "$2" tools/smp_speedup.cpp tools/fixed_depth.h | tar -x -C "$dir"
+        cmake --build "$dir/build" -j "$jobs" --target smp_speedup >/dev/null
+        own_smp_tool=$1
+    fi
 }
+own_smp_tool=
 
 echo "base:    $(git -C "$repo" log -1 --format='%h %s' "$base_rev" | cut -c1-70)"
 echo "current: $(git -C "$repo" log -1 --format='%h %s' HEAD | cut -c1-70)$([ "$current_rev" != HEAD ] && echo ' + changes')"
@@ -95,11 +108,17 @@ measure_memory() {
     awk '{print $1 / 1024}' "$work/$1.time" >>"$work/$1.memory_mb"
 }
 measure_smp() {
-    "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" >"$work/$1.smp.$2"
+    # A revision measured by its own smp_speedup runs its own thread counts.
+    if [ "$own_smp_tool" = "$1" ]; then
+        "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" >"$work/$1.smp.$2"
+    else
+        "$work/$1/build/smp_speedup" "$smp_depth" "$smp_hash" "$smp_threads" >"$work/$1.smp.$2"
+    fi
     # The idle share is a later column: a revision without it gives none.
-    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[1248]$/ {sub("%", "", $9); print $1, $4, $5, $7, $9}' \
+    awk '$1 == "threads" {table = 1; next} table && $1 ~ /^[0-9]+$/ {sub("%", "", $9); print $1, $4, $5, $7, $9}' \
         "$work/$1.smp.$2" |
         while read -r threads nps speedup nps_ratio idle; do
+            echo "$threads" >>"$work/smp_thread_counts"
             echo "$nps" >>"$work/$1.smp_abs_nps_$threads"
             echo "$speedup" >>"$work/$1.smp_speedup_$threads"
             echo "$nps_ratio" >>"$work/$1.smp_nps_$threads"
@@ -107,7 +126,7 @@ measure_smp() {
         done
 }
 
-echo "measuring: $rounds rounds of speed $speed_depth, perft $perft_depth, start-up, memory; $smp_rounds of smp_speedup $smp_depth $smp_hash"
+echo "measuring: $rounds rounds of speed $speed_depth, perft $perft_depth, start-up, memory; $smp_rounds of smp_speedup $smp_depth $smp_hash $smp_threads"
 for round in $(seq "$rounds"); do
     for name in base current; do
         measure_speed $name
@@ -137,7 +156,7 @@ row "start-up ms (quit)" startup_ms
 row "peak memory MB (Hash 32)" memory_mb
 if [ "$smp_rounds" -gt 0 ]; then
     row "smp nps, 1 thread" smp_abs_nps_1
-    for t in 2 4 8; do
+    for t in $(sort -nu "$work/smp_thread_counts" | grep -vx 1); do
         row "smp nps, $t threads" "smp_abs_nps_$t"
         row "smp nps ratio, $t threads" "smp_nps_$t"
         row "smp time speed-up, $t thr" "smp_speedup_$t"

@@ -1,21 +1,28 @@
 // Speed-up of the parallel search: the fifteen benchmark positions searched
-// to a fixed depth with 1, 2, 4 and 8 threads in one run, the hash cleared
-// before each search. Prints, per thread count, the time to reach the depth,
-// the nodes and the nodes per second, each also as a ratio to one thread.
-// Also the share of the threads' time spent waiting for work. Each position
-// is searched with every thread count in turn, so that a drift in the
-// machine's speed touches all thread counts alike. The other options keep
-// their defaults; "Minimum Split Depth" (whose default depends on the
-// processor count) and "Maximum Number of Threads per Split Point" may be
-// given.
+// to a fixed depth with each of a list of thread counts in one run, the hash
+// cleared before each search. Prints, per thread count, the time to reach
+// the depth (and its ratio to one thread), the nodes and the nodes per
+// second (and its ratio to one thread), the share of the threads' time spent
+// waiting for work and the number of splits. Each position is searched with
+// every thread count in turn, so that a drift in the machine's speed touches
+// all thread counts alike. The other options keep their defaults; "Minimum
+// Split Depth" (whose default depends on the processor count) and "Maximum
+// Number of Threads per Split Point" may be given.
 //
-//     build/release/smp_speedup [depth] [hash MB] [minimum split depth] [threads per split point]
-//         (default depth 13, 64 MB, the options' defaults)
+//     build/release/smp_speedup [depth] [hash MB] [thread counts] [minimum split depth] [threads per split point]
+//
+// Defaults: depth 13, 64 MB, the thread counts 1,2,4,8 and, on a machine with
+// more than 9 processors, one less than the processors (1,2,4,8,14 on 15);
+// the options' defaults. One thread is always searched first, since every
+// ratio is taken to it. "-" keeps a default: smp_speedup 14 64 - 4 8.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "search/search_thread.h"
 #include "search/split.h"
@@ -30,10 +37,8 @@
 
 namespace {
 
-constexpr int ThreadCounts[] = {1, 2, 4, 8};
-constexpr int RunCount = 4;
-
 struct Run {
+    int threads = 0;
     double ms[BenchPositionCount] = {};
     uint64_t nodes[BenchPositionCount] = {};
     double total_ms = 0;
@@ -53,23 +58,65 @@ int64_t busy_ns() {
 
 double nps(uint64_t nodes, double ms) { return ms > 0 ? double(nodes) * 1000.0 / ms : 0.0; }
 
+bool given(int argc, char** argv, int i) { return argc > i && std::string(argv[i]) != "-"; }
+
+// The option's value if it lies in its range, else 0.
+int in_option_range(const char* name, const std::string& text) {
+    const OptionRecord* r = find_option(name);
+    int v = parse_int(text);
+    return r && v >= r->min && v <= r->max ? v : 0;
+}
+
+// "1,2,4,8" into its counts, one thread first; empty when an item is no
+// count. Counts above the "Threads" maximum are left out with a note, so
+// that one list serves engines with different limits.
+std::vector<int> thread_counts(const std::string& text) {
+    const OptionRecord* r = find_option("Threads");
+    std::vector<int> counts{1};
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        int n = parse_int(item);
+        if (n < 1)
+            return {};
+        if (n > r->max)
+            std::printf("%d threads: above the \"Threads\" maximum %d, left out\n", n, r->max);
+        else if (std::find(counts.begin(), counts.end(), n) == counts.end())
+            counts.push_back(n);
+    }
+    return counts;
+}
+
+std::string default_thread_counts() {
+    int p = processor_count();
+    return p > 9 ? "1,2,4,8," + std::to_string(p - 1) : "1,2,4,8";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int depth = argc > 1 ? parse_int(argv[1]) : 13;
-    int hash = argc > 2 ? parse_int(argv[2]) : 64;
-    int split_depth = argc > 3 ? parse_int(argv[3]) : 0;
-    int split_threads = argc > 4 ? parse_int(argv[4]) : 0;
-    if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || (argc > 3 && (split_depth < 4 || split_depth > 7)) ||
-        (argc > 4 && (split_threads < 4 || split_threads > 8))) {
-        std::fprintf(stderr, "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [minimum split depth 4..7] "
-                             "[threads per split point 4..8]\n");
+    int depth = given(argc, argv, 1) ? parse_int(argv[1]) : 13;
+    int hash = given(argc, argv, 2) ? parse_int(argv[2]) : 64;
+    std::vector<int> counts = thread_counts(given(argc, argv, 3) ? argv[3] : default_thread_counts());
+    int split_depth = given(argc, argv, 4) ? in_option_range("Minimum Split Depth", argv[4]) : -1;
+    int split_threads =
+        given(argc, argv, 5) ? in_option_range("Maximum Number of Threads per Split Point", argv[5]) : -1;
+    if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || counts.empty() || split_depth == 0 ||
+        split_threads == 0 || argc > 6) {
+        const OptionRecord* d = find_option("Minimum Split Depth");
+        const OptionRecord* t = find_option("Maximum Number of Threads per Split Point");
+        const OptionRecord* n = find_option("Threads");
+        std::fprintf(stderr,
+                     "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [thread counts, e.g. 1,2,4,8, each %d..%d] "
+                     "[minimum split depth %d..%d] [threads per split point %d..%d]\n"
+                     "(\"-\" keeps an argument's default)\n",
+                     n->min, n->max, d->min, d->max, t->min, t->max);
         return 1;
     }
     initialise_engine();
-    if (split_depth)
+    if (split_depth > 0)
         set_option("Minimum Split Depth", std::to_string(split_depth));
-    if (split_threads)
+    if (split_threads > 0)
         set_option("Maximum Number of Threads per Split Point", std::to_string(split_threads));
     // The searches poll their input: a pipe on which nothing arrives, so
     // neither a terminal nor a closed input can stop them.
@@ -81,40 +128,44 @@ int main(int argc, char** argv) {
     set_option("OwnBook", "false");
     set_option("Hash", std::to_string(hash));
 
+    int most = *std::max_element(counts.begin(), counts.end());
     std::printf("depth %d, hash %d MB, %d processors, Minimum Split Depth %s, "
                 "Maximum Number of Threads per Split Point %s\n",
                 depth, hash, processor_count(), option_text("Minimum Split Depth").c_str(),
                 option_text("Maximum Number of Threads per Split Point").c_str());
-    if (processor_count() < 8)
-        std::printf("fewer than 8 processors: the runs with more threads than processors share them\n");
+    if (processor_count() < most)
+        std::printf("fewer than %d processors: the runs with more threads than processors share them\n", most);
 
     // Each position is searched with every thread count before the next
     // position, so that a drift in the machine's speed touches all alike.
-    Run runs[RunCount];
+    std::vector<Run> runs(counts.size());
+    for (size_t r = 0; r < counts.size(); r++)
+        runs[r].threads = counts[r];
     for (int i = 0; i < BenchPositionCount; i++)
-        for (int r = 0; r < RunCount; r++) {
-            set_option("Threads", std::to_string(ThreadCounts[r]));
+        for (Run& run : runs) {
+            set_option("Threads", std::to_string(run.threads));
             uint64_t splits_before = split_count.load();
             int64_t busy_before = busy_ns();
-            runs[r].ms[i] = search_bench_position(i, depth);
-            runs[r].nodes[i] = total_nodes();
-            runs[r].total_ms += runs[r].ms[i];
-            runs[r].total_nodes += runs[r].nodes[i];
-            runs[r].splits += split_count.load() - splits_before;
+            run.ms[i] = search_bench_position(i, depth);
+            run.nodes[i] = total_nodes();
+            run.total_ms += run.ms[i];
+            run.total_nodes += run.nodes[i];
+            run.splits += split_count.load() - splits_before;
             // The main thread works for the whole search but for its waits.
-            double busy_ms = runs[r].ms[i] + double(busy_ns() - busy_before) / 1e6;
-            runs[r].idle_ms += ThreadCounts[r] * runs[r].ms[i] - busy_ms;
+            double busy_ms = run.ms[i] + double(busy_ns() - busy_before) / 1e6;
+            run.idle_ms += run.threads * run.ms[i] - busy_ms;
         }
 
+    const Run& one = runs[0];
     std::printf("\ntime to depth in ms per position (ratio to 1 thread)\n%3s", "#");
-    for (int t : ThreadCounts)
-        std::printf(" %10d thr%s", t, t == 1 ? "" : "       ");
+    for (const Run& run : runs)
+        std::printf(" %10d thr%s", run.threads, run.threads == 1 ? "" : "       ");
     std::printf("\n");
-    double log_sum[RunCount] = {};
+    std::vector<double> log_sum(runs.size());
     for (int i = 0; i < BenchPositionCount; i++) {
         std::printf("%3d", i + 1);
-        for (int r = 0; r < RunCount; r++) {
-            double ratio = runs[r].ms[i] > 0 ? runs[0].ms[i] / runs[r].ms[i] : 0.0;
+        for (size_t r = 0; r < runs.size(); r++) {
+            double ratio = runs[r].ms[i] > 0 ? one.ms[i] / runs[r].ms[i] : 0.0;
             log_sum[r] += std::log(ratio > 0 ? ratio : 1.0);
             if (r == 0)
                 std::printf(" %14.0f", runs[r].ms[i]);
@@ -126,14 +177,14 @@ int main(int argc, char** argv) {
 
     std::printf("\n%7s %10s %12s %10s %14s %12s %12s %8s %6s\n", "threads", "ms", "nodes", "nps", "time speed-up",
                 "geo. mean", "nps ratio", "splits", "idle");
-    for (int r = 0; r < RunCount; r++) {
+    for (size_t r = 0; r < runs.size(); r++) {
         const Run& run = runs[r];
-        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu %5.1f%%\n", ThreadCounts[r], run.total_ms,
+        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu %5.1f%%\n", run.threads, run.total_ms,
                     (unsigned long long)run.total_nodes, nps(run.total_nodes, run.total_ms),
-                    run.total_ms > 0 ? runs[0].total_ms / run.total_ms : 0.0, std::exp(log_sum[r] / BenchPositionCount),
-                    nps(run.total_nodes, run.total_ms) / nps(runs[0].total_nodes, runs[0].total_ms),
+                    run.total_ms > 0 ? one.total_ms / run.total_ms : 0.0, std::exp(log_sum[r] / BenchPositionCount),
+                    nps(run.total_nodes, run.total_ms) / nps(one.total_nodes, one.total_ms),
                     (unsigned long long)run.splits,
-                    run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * ThreadCounts[r]) : 0.0);
+                    run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * run.threads) : 0.0);
     }
     std::printf("\ntime speed-up: total time of 1 thread / total time; geo. mean: of the per-position ratios;\n"
                 "nps ratio: nodes per second / nodes per second of 1 thread;\n"
