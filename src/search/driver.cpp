@@ -143,10 +143,20 @@ Value reported_score(const RootCandidate& r, Value searched) {
     return same_result ? searched : known;
 }
 
-void write_pv_line(const Board& root, int iteration, Value value, const Move* pv) {
+// The score field of a root move's line. Where the tables ranked the root, a
+// move they prove drawn is a draw for certain, whatever the fitted curves
+// would make of its score.
+std::string root_score_field(const Board& root, const RootCandidate& r, Value searched) {
+    const Value v = reported_score(r, searched);
+    if (wdl_shown && root_in_tablebases && !is_decisive_score(v))
+        return "score " + score_text(v) + " " + wdl_text({0, 1000, 0});
+    return score_field(v, root, wdl_shown);
+}
+
+void write_pv_line(const Board& root, int iteration, const RootCandidate& r, Value searched, const Move* pv) {
     scored_line_written = true;
     write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " " +
-               score_field(value, root, wdl_shown) + search_figures() + " pv " + line_text(root, pv));
+               root_score_field(root, r, searched) + search_figures() + " pv " + line_text(root, pv));
 }
 
 void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
@@ -155,10 +165,9 @@ void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
     for (int k = 0; k < shown; k++) {
         const RootCandidate& r = root_list.moves[k];
         int depth = k <= searched_last ? iteration : iteration - 1;
-        write_line("info multipv " + std::to_string(k + 1) + " " +
-                   score_field(reported_score(r, r.score), root, wdl_shown) + " depth " + std::to_string(depth) +
-                   " seldepth " + std::to_string(selective_depth()) + search_figures() + " pv " +
-                   line_text(root, r.pv));
+        write_line("info multipv " + std::to_string(k + 1) + " " + root_score_field(root, r, r.score) + " depth " +
+                   std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() +
+                   " pv " + line_text(root, r.pv));
     }
 }
 
@@ -220,7 +229,7 @@ Value search_root(SearchThread& thread, int iteration) {
             if (s.multi_pv == 1) {
                 if (i > 0)
                     s.best_move_switches[iteration]++;
-                write_pv_line(board, iteration, reported_score(r, value), plies[0].pv);
+                write_pv_line(board, iteration, r, value, plies[0].pv);
                 log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
                 best = value;
                 if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
@@ -327,8 +336,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
             write_line(no_move_score_line(thread.board, wdl_shown));
         else {
             int finished = std::max(1, s.iteration.load(std::memory_order_relaxed) - 1);
-            write_pv_line(thread.board, finished, reported_score(root_list.moves[0], root_list.moves[0].score),
-                          plies[0].pv);
+            write_pv_line(thread.board, finished, root_list.moves[0], root_list.moves[0].score, plies[0].pv);
         }
     }
 

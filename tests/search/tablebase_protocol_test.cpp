@@ -188,4 +188,25 @@ TEST(TablebaseProtocol, MultiPvListsTheMovesThatKeepTheWinFirstAndSearchMovesNar
         EXPECT_EQ(line.find("tbhits"), std::string::npos) << line;
 }
 
+TEST(TablebaseProtocol, WinDrawLossShowsWhatTheTablesProve) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    Engine e;
+    e.set("SyzygyPath", tables);
+    e.set("UCI_ShowWDL", "true");
+    // A drawn rook ending and a won queen-against-knight ending: what the
+    // tables prove is certain, not the fitted curves' estimate.
+    for (const auto& [fen, wdl] : {std::pair{"R7/8/6k1/8/8/8/2K4r/8 w - - 0 1", "0 1000 0"},
+                                   std::pair{"8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1", "1000 0 0"}}) {
+        int scored = 0;
+        for (const std::string& line : e.go(fen, "depth 6"))
+            if (line.find(" score ") != std::string::npos) {
+                scored++;
+                EXPECT_EQ(word_after(line, "wdl") + " " + word_after(line, "wdl", 1) + " " + word_after(line, "wdl", 2),
+                          wdl)
+                    << fen << ": " << line;
+            }
+        EXPECT_GT(scored, 0) << fen;
+    }
+}
+
 } // namespace
