@@ -439,7 +439,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     s.obvious_move = MoveNone;
     for (int i = 0; i < MaxThreads; i++) {
         SearchThread& t = search_threads[i];
-        t.index = i;
         t.nodes.store(0, std::memory_order_relaxed);
         t.tbhits.store(0, std::memory_order_relaxed);
         t.nodes_after_poll = 0;

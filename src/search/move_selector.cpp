@@ -218,13 +218,3 @@ Move MoveSelector::next_move() {
             return MoveNone;
     }
 }
-
-Move MoveSelector::next_move_locked(Lock& lock) {
-    LockGuard guard(lock);
-    if (exhausted)
-        return MoveNone;
-    Move m = next_move();
-    if (m == MoveNone)
-        exhausted = true;
-    return m;
-}

@@ -6,7 +6,6 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "search/search_types.h"
-#include "support/threads.h"
 
 enum SelectorStage : int {
     StageHashMove = 0,
@@ -38,9 +37,6 @@ public:
 
     // The next legal move to search, or MoveNone when the node has no more.
     Move next_move();
-    // For a node shared by several threads: next_move under the lock, and
-    // MoveNone for ever once it has returned MoveNone.
-    Move next_move_locked(Lock& lock);
     // Entries of the current batch (the evasions: all legal replies).
     int move_count() const { return count; }
     // The stage now being handed out, -1 before the first call.
@@ -72,7 +68,6 @@ private:
     int bad_count = 0;
     int picked = 0;
     int bad_picked = 0;
-    bool exhausted = false;
     MoveEntry moves[MaxMoves];
     MoveEntry bad_captures[MaxMoves];
 };

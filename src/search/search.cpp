@@ -94,7 +94,7 @@ void save_tablebase_score(const Board& b, const TablebaseScore& score, int ply, 
 bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
     return active_threads.load(std::memory_order_relaxed) > 1 && best < beta &&
            depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 && !stopping(thread) &&
-           any_thread_idle(thread.index);
+           any_thread_idle(thread);
 }
 
 } // namespace
@@ -268,7 +268,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
         // Share the remaining moves with idle threads; a successful split
         // has searched them all.
         if (may_split(thread, best, beta, depth) &&
-            split(board, plies, ply, &alpha, &beta, &best, depth, move_count, selector, dc, thread.index, true))
+            split(board, plies, ply, &alpha, &beta, &best, depth, move_count, selector, dc, thread, true))
             break;
     }
 
@@ -401,7 +401,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         }
         // Split as in the PV search, with beta as both bounds.
         if (may_split(thread, best, beta, depth) &&
-            split(board, plies, ply, &beta, &beta, &best, depth, move_count, selector, dc, thread.index, false))
+            split(board, plies, ply, &beta, &beta, &best, depth, move_count, selector, dc, thread, false))
             break;
     }
 

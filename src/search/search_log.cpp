@@ -163,7 +163,7 @@ void request_current_line() {
 }
 
 void emit_current_line(const PlyState* plies, int ply, SearchThread& thread) {
-    if (!thread.available.load(std::memory_order_relaxed)) {
+    if (!thread_is_idle(thread.index)) {
         std::string text = "info currline " + std::to_string(thread.index + 1);
         for (int p = 0; p < ply; p++)
             text += " " + move_text(plies[p].current_move);

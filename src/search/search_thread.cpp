@@ -4,6 +4,15 @@
 
 SearchThread search_threads[MaxThreads];
 
+namespace {
+// Each record knows its index from the start, before any thread reads it.
+const bool indices_set = [] {
+    for (int i = 0; i < MaxThreads; i++)
+        search_threads[i].index = i;
+    return true;
+}();
+} // namespace
+
 uint64_t total_nodes() {
     uint64_t sum = 0;
     int n = active_threads.load(std::memory_order_relaxed);

@@ -28,32 +28,31 @@ struct RecentEval {
 };
 constexpr int RecentEvalCount = 1 << 13;
 
-// One record per thread index 0 to 7, aligned to cache lines. The first line
-// holds the split and life-cycle flags, which other threads read without a
-// lock (so they are atomics): split_node, available, has_work and
-// active_splits change under the split lock, stop also under the lock of the
-// node where a cut-off happened. What the owner writes at every node starts
-// on a line of its own, so that those flags never share a line with it.
+// One record per thread index 0 to 63, aligned to cache lines. The first line
+// holds what other threads read or write: a master writes handed_node and
+// stop when it gives the thread work, a thread with a cut-off writes stop of
+// the others at its node, and masters looking for help read active_splits.
+// Everything else the owner alone writes. What it writes at every node
+// starts on a line of its own, so that those fields never share a line with it.
 struct alignas(64) SearchThread {
-    std::atomic<SplitNode*> split_node{nullptr}; // node the thread works at, or none
-    std::atomic<int> active_splits{0};           // split nodes it created and has not finished, 0 to 8
-    std::atomic<bool> stop{false};               // abandon the current work
-    std::atomic<bool> running{false};            // the thread's loop has started and not ended
-    std::atomic<bool> available{true};           // no work: may be attached to a split
-    std::atomic<bool> has_work{false};           // attached to split_node, should start on it
-    std::atomic<bool> sleeping{false};           // blocked on its event between searches
-    std::atomic<bool> ply1_re_search{false};     // re-searching a fail high at ply 1 of the first root move
-    std::atomic<bool> line_report_due{false};    // print the current line at the next node ("UCI_ShowCurrLine")
+    std::atomic<SplitNode*> split_node{nullptr};  // node the thread works at, or none
+    std::atomic<SplitNode*> handed_node{nullptr}; // a node a master has given it to start on
+    std::atomic<int> active_splits{0};            // split nodes it created and has not finished, 0 to 8
+    std::atomic<bool> stop{false};                // abandon the current work
+    std::atomic<bool> running{false};             // the thread's loop has started and not ended
+    std::atomic<bool> sleeping{false};            // blocked on its event between searches
+    std::atomic<bool> ply1_re_search{false};      // re-searching a fail high at ply 1 of the first root move
+    std::atomic<bool> line_report_due{false};     // print the current line at the next node ("UCI_ShowCurrLine")
 
     alignas(64) std::atomic<uint64_t> nodes{0}; // nodes searched in the current search; written only by the owner
     std::atomic<uint64_t> tbhits{0};            // successful tablebase probes in it; written only by the owner
-    std::atomic<int> seldepth{0};      // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
-    int nodes_after_poll = 0;          // thread 0 only: nodes since the last poll
-    int index = 0;                     // 0 is the main thread
-    Board board;                       // the thread's private copy of the searched position
-    PlyState plies[PlyStackSize];      // the thread's line, ply 0 is the root
-    EvalContext eval;                  // scratch record of evaluate
-    EvalCaches* eval_caches = nullptr; // its material and pawn caches while it takes part in searches
+    std::atomic<int> seldepth{0}; // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
+    int nodes_after_poll = 0;     // thread 0 only: nodes since the last poll
+    int index = 0;                // 0 is the main thread
+    Board board;                  // the thread's private copy of the searched position
+    PlyState plies[PlyStackSize]; // the thread's line, ply 0 is the root; a joined node's plies up to it are copies
+    EvalContext eval;             // scratch record of evaluate
+    EvalCaches* eval_caches = nullptr;        // its material and pawn caches while it takes part in searches
     RecentEval recent_evals[RecentEvalCount]; // its latest evaluations, by board key
     uint64_t recent_evals_salt = 0;           // this search's salt for their keys
     // For the speed tools, in nanoseconds, written only by the owner: a

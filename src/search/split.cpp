@@ -1,8 +1,6 @@
 #include "search/split.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 
 #include "search/move_loop.h"
 #include "search/move_selector.h"
@@ -11,24 +9,24 @@
 #include "search/search_thread.h"
 #include "search/threads.h"
 
-Lock split_lock;
 std::atomic<uint64_t> split_count{0};
 
 namespace {
 
-// Gives a thread its copy of the master's plies 0 to ply + 2: the current
-// moves of the line (for "info currline"), and the killers and threat the
-// node and its children start from rather than what an earlier split left in
-// this work area. The lines (pv) are left out: a thread writes the line of a
-// ply before it reads it, and the node's line is only read from ply on.
-constexpr size_t PlyFieldsOffset = offsetof(PlyState, current_move);
-static_assert(offsetof(PlyState, pv) == 0, "the line comes first in PlyState");
+// The split nodes above a node split under `parent`: the parent and those above it.
+void set_nodes_above(SplitNodeSet& above, const SplitNode* parent) {
+    for (int w = 0; w < SplitNodeWords; w++)
+        above.words[w].store(parent ? parent->above.words[w].load(std::memory_order_relaxed) : 0,
+                             std::memory_order_relaxed);
+    if (parent)
+        above.words[parent->number / 64].fetch_or(uint64_t(1) << (parent->number % 64), std::memory_order_relaxed);
+}
 
-void copy_line_into(SplitNode& node, int thread, const PlyState* plies) {
-    PlyState* to = node.plies[thread];
-    for (int p = 0; p <= node.ply + 2; p++)
-        std::memcpy(reinterpret_cast<char*>(&to[p]) + PlyFieldsOffset,
-                    reinterpret_cast<const char*>(&plies[p]) + PlyFieldsOffset, sizeof(PlyState) - PlyFieldsOffset);
+bool chain_finished(const SplitNode* n) {
+    for (; n; n = n->parent)
+        if (n->finished.load(std::memory_order_relaxed))
+            return true;
+    return false;
 }
 
 // The search was aborted or this thread told to stop: its results from now
@@ -37,9 +35,12 @@ bool halted(SearchThread& thread) { return search_aborted() || must_stop_thread(
 
 // The next move of the node and its number among the node's moves.
 Move fetch_move(SplitNode& node, int& number) {
-    Move m = node.selector->next_move_locked(node.lock);
-    if (m != MoveNone)
-        number = node.moves.fetch_add(1) + 1;
+    LockGuard guard(node.lock);
+    Move m = node.exhausted ? MoveNone : node.selector->next_move();
+    if (m == MoveNone)
+        node.exhausted = true;
+    else
+        number = node.moves.fetch_add(1, std::memory_order_relaxed) + 1;
     return m;
 }
 
@@ -48,133 +49,50 @@ Move fetch_move(SplitNode& node, int& number) {
 void publish_line(SplitNode& node, PlyState* plies) {
     int ply = node.ply;
     copy_pv_up(plies, ply);
-    copy_line(node.parent_plies[ply].pv + ply, plies[ply].pv + ply, PvCapacity - ply);
+    if (plies != node.master_plies)
+        copy_line(node.master_plies[ply].pv + ply, plies[ply].pv + ply, PvCapacity - ply);
+}
+
+// Sets stop for the threads of a mask.
+void stop_threads_in(ThreadMask threads) {
+    for (; threads; threads &= threads - 1)
+        search_threads[__builtin_ctzll(threads)].stop = true;
 }
 
 // Under the node's lock, after a cut-off: everyone else at the node stops.
 void finish_node(SplitNode& node, int thread) {
-    for (int i = 0; i < active_threads; i++)
-        if (i != thread && (i == node.master || node.joined[i].load()))
-            search_threads[i].stop = true;
+    stop_threads_in((node.joined | thread_bit(node.master)) & ~thread_bit(thread));
     node.finished = true;
 }
 
-// When a thread leaves the node. It is available again before the node's master
-// can see it gone, so that no later split finds it still marked busy.
-void leave_node(SplitNode& node, int t) {
+// When a thread leaves the node: it is idle again (a master then waits for
+// its helpers), before the node's master can see it gone, so that the
+// master's next split finds it free.
+void leave_node(SplitNode& node, SearchThread& thread) {
+    const int t = thread.index;
     LockGuard guard(node.lock);
     // A master told to stop from above passes it on to its helpers.
-    if (t == node.master && must_stop_thread(search_threads[t]))
-        for (int i = 0; i < active_threads; i++)
-            if (node.joined[i].load())
-                search_threads[i].stop = true;
-    node.joined[t] = false;
-    search_threads[t].available = true;
+    if (t == node.master && must_stop_thread(thread))
+        stop_threads_in(node.joined);
+    node.joined &= ~thread_bit(t);
+    put_into_idle_set(t);
     node.workers.fetch_sub(1);
 }
 
-} // namespace
-
-bool split_chain_finished(const SearchThread& thread) {
-    for (const SplitNode* n = thread.split_node.load(std::memory_order_relaxed); n; n = n->parent)
-        if (n->finished.load(std::memory_order_relaxed))
-            return true;
-    return false;
-}
-
-bool may_join_split(int candidate, int master) {
-    const SearchThread& c = search_threads[candidate];
-    if (candidate == master || !c.available.load())
-        return false;
-    int splits = c.active_splits.load();
-    if (splits == 0 || active_threads == 2)
-        return true;
-    // A thread waiting at its own split node helps only below it: at nodes
-    // split by the threads working for it.
-    return c.split_nodes[splits - 1].joined[master].load();
-}
-
-bool any_thread_idle(int master) {
-    for (int i = 0; i < active_threads; i++)
-        if (may_join_split(i, master))
-            return true;
-    return false;
-}
-
-bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* beta, Value* best, Depth depth,
-           int move_count, MoveSelector& selector, Bitboard discoverers, int master, bool pv_node) {
-    SearchThread& m = search_threads[master];
-    SplitNode* node;
-    // 1-5. Under the split lock: take the master's next node, fill it and attach the helpers.
-    {
-        LockGuard guard(split_lock);
-        if (m.active_splits >= MaxSplitsPerThread || !any_thread_idle(master))
-            return false;
-        node = &m.split_nodes[m.active_splits++];
-        node->parent = m.split_node.load();
-        node->board = board;
-        node->parent_plies = plies;
-        node->ply = ply;
-        node->depth = depth;
-        node->beta = *beta;
-        node->pv_node = pv_node;
-        node->discoverers = discoverers;
-        node->master = master;
-        node->selector = &selector;
-        node->alpha = pv_node ? *alpha : *beta - 1;
-        node->best = *best;
-        node->moves = move_count;
-        node->workers = 1;
-        node->finished = false;
-        for (int i = 0; i < MaxThreads; i++)
-            node->joined[i] = false;
-        copy_line_into(*node, master, plies);
-        m.split_node = node;
-        for (int i = 0; i < active_threads && node->workers < search_params.max_threads_per_split; i++)
-            if (may_join_split(i, master)) {
-                copy_line_into(*node, i, plies);
-                search_threads[i].split_node = node;
-                node->joined[i] = true;
-                node->workers.fetch_add(1);
-            }
-        for (int i = 0; i < active_threads; i++)
-            if (i == master || node->joined[i].load()) {
-                SearchThread& t = search_threads[i];
-                t.stop = false;
-                t.available = false;
-                // Last: a thread that sees has_work finds the node ready.
-                t.has_work.store(true, std::memory_order_release);
-            }
-    }
-    split_count.fetch_add(1, std::memory_order_relaxed);
-    // 6. The master searches too, then helps below until its helpers are done.
-    thread_loop(master, node);
-    // 7. The node's result; the master goes back to its own search.
-    LockGuard guard(split_lock);
-    if (pv_node)
-        *alpha = node->alpha;
-    *best = node->best;
-    m.stop = false;
-    m.available = false;
-    m.split_node = node->parent;
-    m.active_splits--;
-    return true;
-}
-
-void shared_scout_search(SplitNode& node, int t) {
-    SearchThread& thread = search_threads[t];
+// The move loops run by every thread at a split node, on its own copy of
+// the board and in its own ply stack.
+void shared_scout_search(SplitNode& node, SearchThread& thread, PlyState* plies) {
     Board board = node.board;
-    PlyState* plies = node.plies[t];
     const int ply = node.ply;
     const Depth depth = node.depth;
     const Value beta = node.beta;
     PlyState& here = plies[ply];
     MoveLoop loop{board, plies, thread, ply, depth, NodeNonPv, node.discoverers, false};
-    // 1. Only history pruning here: a shared node has no static evaluation at hand.
+    // Only history pruning here: a shared node has no static evaluation at hand.
     bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !in_check(board);
     Move move;
     int number = 0;
-    // 2. Moves until a cut-off, a stop or the end of the node's moves.
+    // Moves until a cut-off, a stop or the end of the node's moves.
     while (node.best.load(std::memory_order_relaxed) < beta && !halted(thread) &&
            (move = fetch_move(node, number)) != MoveNone) {
         MoveStep step = prepare_move(loop, move, false);
@@ -191,18 +109,14 @@ void shared_scout_search(SplitNode& node, int t) {
             node.best = value;
             if (value >= beta) {
                 publish_line(node, plies);
-                finish_node(node, t);
+                finish_node(node, thread.index);
             }
         }
     }
-    // 3. The thread leaves the node.
-    leave_node(node, t);
 }
 
-void shared_pv_search(SplitNode& node, int t) {
-    SearchThread& thread = search_threads[t];
+void shared_pv_search(SplitNode& node, SearchThread& thread, PlyState* plies) {
     Board board = node.board;
-    PlyState* plies = node.plies[t];
     const int ply = node.ply;
     const Value beta = node.beta;
     PlyState& here = plies[ply];
@@ -225,13 +139,140 @@ void shared_pv_search(SplitNode& node, int t) {
                 publish_line(node, plies);
                 if (value == mate_in(ply + 1)) {
                     here.mate_killer = move;
-                    node.parent_plies[ply].mate_killer = move;
+                    node.master_plies[ply].mate_killer = move;
                 }
                 if (value >= beta)
-                    finish_node(node, t);
+                    finish_node(node, thread.index);
             }
             note_score_drop(ply, value);
         }
     }
-    leave_node(node, t);
+}
+
+// The thread's share of the node's moves, in the given ply stack, and then
+// it leaves the node.
+void search_moves(SplitNode& node, SearchThread& thread, PlyState* plies) {
+    if (node.pv_node)
+        shared_pv_search(node, thread, plies);
+    else
+        shared_scout_search(node, thread, plies);
+    leave_node(node, thread);
+}
+
+// Takes up to `wanted` idle threads that may help at a node split under
+// `parent`: each is taken out of the idle set with one atomic step, so that
+// no other master can take it too. A thread whose state changed between the
+// test and the taking (it left its wait and came back idle elsewhere) is
+// put back.
+ThreadMask take_helpers(const SplitNode* parent, int master, int wanted) {
+    ThreadMask taken = 0;
+    ThreadMask candidates = idle_threads.load() & ~thread_bit(master);
+    for (; candidates && wanted > 0; candidates &= candidates - 1) {
+        int t = __builtin_ctzll(candidates);
+        if (!may_help(t, parent) || !take_out_of_idle_set(t))
+            continue;
+        if (!may_help(t, parent)) {
+            put_into_idle_set(t);
+            continue;
+        }
+        // Nobody else writes its flag now: it is at no node.
+        search_threads[t].stop = false;
+        taken |= thread_bit(t);
+        wanted--;
+    }
+    return taken;
+}
+
+} // namespace
+
+bool split_chain_finished(const SearchThread& thread) {
+    return chain_finished(thread.split_node.load(std::memory_order_relaxed));
+}
+
+bool may_help(int t, const SplitNode* parent) {
+    int splits = search_threads[t].active_splits.load(std::memory_order_relaxed);
+    if (splits == 0)
+        return true;
+    int waiting_at = t * MaxSplitsPerThread + splits - 1;
+    return parent && (parent->number == waiting_at || parent->above.contains(waiting_at));
+}
+
+bool any_thread_idle(const SearchThread& thread) {
+    const SplitNode* here = thread.split_node.load(std::memory_order_relaxed);
+    for (ThreadMask candidates = idle_threads.load(std::memory_order_relaxed) & ~thread_bit(thread.index); candidates;
+         candidates &= candidates - 1)
+        if (may_help(__builtin_ctzll(candidates), here))
+            return true;
+    return false;
+}
+
+bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* beta, Value* best, Depth depth,
+           int move_count, MoveSelector& selector, Bitboard discoverers, SearchThread& m, bool pv_node) {
+    const int slot = m.active_splits.load(std::memory_order_relaxed);
+    if (slot >= MaxSplitsPerThread)
+        return false;
+    SplitNode& node = m.split_nodes[slot];
+    SplitNode* parent = m.split_node.load(std::memory_order_relaxed);
+    // 1. The helpers first: without one there is no split.
+    ThreadMask helpers = take_helpers(parent, m.index, search_params.max_threads_per_split - 1);
+    if (!helpers)
+        return false;
+    // 2. Fill the node.
+    node.parent = parent;
+    set_nodes_above(node.above, parent);
+    node.finished = false;
+    node.number = m.index * MaxSplitsPerThread + slot;
+    node.master = m.index;
+    node.ply = ply;
+    node.depth = depth;
+    node.beta = *beta;
+    node.pv_node = pv_node;
+    node.discoverers = discoverers;
+    node.selector = &selector;
+    node.master_plies = plies;
+    node.board = board;
+    for (int p = 0; p < ply; p++)
+        node.line[p] = plies[p].current_move;
+    for (int k = 0; k < 3; k++)
+        node.start[k] = plies[ply + k];
+    node.alpha = pv_node ? *alpha : *beta - 1;
+    node.best = *best;
+    node.moves = move_count;
+    node.exhausted = false;
+    node.joined = helpers;
+    node.workers = 1 + __builtin_popcountll(helpers);
+    m.active_splits.store(slot + 1);
+    m.split_node = &node;
+    // 3. Hand the node over: a helper that sees it finds the node ready.
+    for (ThreadMask h = helpers; h; h &= h - 1)
+        search_threads[__builtin_ctzll(h)].handed_node.store(&node, std::memory_order_release);
+    split_count.fetch_add(1, std::memory_order_relaxed);
+    // 4. The master searches too, in its own stack, then helps below until
+    //    its helpers are done.
+    search_moves(node, m, plies);
+    wait_for_helpers(m, node);
+    // 5. The node's result; the master goes back to its own search.
+    if (pv_node)
+        *alpha = node.alpha;
+    *best = node.best;
+    m.stop = false;
+    m.split_node = parent;
+    m.active_splits.store(slot);
+    return true;
+}
+
+void search_at_node(SplitNode& node, SearchThread& thread) {
+    SplitNode* before = thread.split_node.load(std::memory_order_relaxed);
+    thread.split_node = &node;
+    // The moves that lead to the node, and the killers and threat of the
+    // node's plies, as the master had them. A thread that waits at its own
+    // split node helps only below it: its plies up to that node belong to its
+    // suspended search, and of those only the moves are written over (the
+    // same moves up to its node, and at its node one it no longer reads).
+    for (int p = 0; p < node.ply; p++)
+        thread.plies[p].current_move = node.line[p];
+    for (int k = 0; k < 3; k++)
+        static_cast<PlyContext&>(thread.plies[node.ply + k]) = node.start[k];
+    search_moves(node, thread, thread.plies);
+    thread.split_node = before;
 }

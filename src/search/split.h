@@ -1,7 +1,7 @@
 // Split nodes: a node whose remaining moves several threads search at once.
-// The thread that splits (the master) and the idle threads it attaches fetch
+// The thread that splits (the master) and the idle threads it takes fetch
 // the moves one at a time under the node's lock, each on its own copy of the
-// board and its own ply stack, and report their results under that lock.
+// board and in its own ply stack, and report their results under that lock.
 #pragma once
 
 #include <atomic>
@@ -12,53 +12,72 @@
 #include "support/threads.h"
 
 class MoveSelector;
+struct SearchThread;
 
 // Open split nodes one thread may have, used as a stack.
 constexpr int MaxSplitsPerThread = 8;
+// Every split node of every thread has a number: master * MaxSplitsPerThread + slot.
+constexpr int SplitNodeCount = MaxThreads * MaxSplitsPerThread;
+constexpr int SplitNodeWords = SplitNodeCount / 64;
 
-// The fields fall into three groups of cache lines: those read by the
-// threads below the node at every one of their nodes (the chain to the root
-// and the cut-off flag), set once when the node is made; those written at
-// every fetched move and result; and each thread's own work area. Mixed,
-// every move fetched here would take the line that all the threads below
-// are reading.
-struct SplitNode {
-    SplitNode* parent;                    // the node the master worked at when it split this one, or none
-    std::atomic<bool> finished;           // a cut-off happened: everyone below must stop
-    Board board;                          // the position at the node
-    PlyState* parent_plies;               // the master's ply stack: the best line is copied back there
-    int ply;                              // e.g. 5
-    Depth depth;                          // remaining depth, e.g. 12 (six plies)
-    Value beta;                           // upper bound of the window
-    bool pv_node;                         // open window (alpha, beta) or null window below beta
-    Bitboard discoverers;                 // discovery candidates of the side to move, for gives_check
-    int master;                           // thread that created the node
-    MoveSelector* selector;               // the master's move source, shared under the lock
-    alignas(64) Lock lock;                // guards the selector, best, alpha, the PV copy, workers and joined
-    std::atomic<Value> alpha;             // best lower bound so far (beta - 1 at a null-window node)
-    std::atomic<Value> best;              // best score so far
-    std::atomic<int> moves;               // moves taken so far, the master's count before the split included
-    std::atomic<int> workers;             // threads still working here, master included
-    std::atomic<bool> joined[MaxThreads]; // which threads besides the master work here
-    // Per thread: a copy of the master's plies up to the node, then its own work area.
-    alignas(64) PlyState plies[MaxThreads][PlyStackSize];
+// A set of split nodes by number, read and written without a lock.
+struct SplitNodeSet {
+    std::atomic<uint64_t> words[SplitNodeWords];
+    bool contains(int number) const { return words[number / 64].load(std::memory_order_relaxed) >> (number % 64) & 1; }
 };
 
-// Guards split decisions and the split fields of the thread records.
-extern Lock split_lock;
+// The fields fall into two groups of cache lines: those set once when the
+// node is made, the first of them read by the threads below the node at
+// every one of their nodes (the chain to the root and the cut-off flag); and
+// those written at every fetched move and result. Mixed, every move fetched
+// here would take the line that all the threads below are reading.
+struct SplitNode {
+    SplitNode* parent;          // the node the master worked at when it split this one, or none
+    std::atomic<bool> finished; // a cut-off happened: everyone below must stop
+    int number;                 // master * MaxSplitsPerThread + slot
+    int master;                 // thread that created the node
+    int ply;                    // e.g. 5
+    Depth depth;                // remaining depth, e.g. 12 (six plies)
+    Value beta;                 // upper bound of the window
+    bool pv_node;               // open window (alpha, beta) or null window below beta
+    Bitboard discoverers;       // discovery candidates of the side to move, for gives_check
+    MoveSelector* selector;     // the master's move source, shared under the lock
+    PlyState* master_plies;     // the master's ply stack: the best line is copied back there
+    SplitNodeSet above;         // the split nodes on the chain from the parent to the root
+    Board board;                // the position at the node
+    // What a joining thread takes from the master's stack at the split: the
+    // moves that lead to the node (for "info currline") and the killers and
+    // threat of the node and its first two plies below.
+    Move line[MaxSearchPly];
+    PlyContext start[3];
 
-// Can the candidate thread help the master at a new split node?
-bool may_join_split(int candidate, int master);
-// Is some thread available to help the master?
-bool any_thread_idle(int master);
+    // Guards the selector and moves, the updates of best and alpha with the
+    // line copied back, and joined and workers.
+    alignas(64) Lock lock;
+    std::atomic<Value> alpha; // best lower bound so far (beta - 1 at a null-window node)
+    std::atomic<Value> best;  // best score so far
+    std::atomic<int> workers; // threads still working here, master included
+    std::atomic<int> moves;   // moves taken so far, the master's count before the split included
+    ThreadMask joined;        // the threads besides the master that work here
+    bool exhausted;           // the selector has run out of moves
+};
+
+// Can thread t help at a node split under `parent` (the node its master
+// works at, none at the root's level)? Yes if it has no split node of its
+// own, or if it waits at its latest one and that node is the parent or above
+// it: a thread waiting at its own split node helps only below it.
+bool may_help(int t, const SplitNode* parent);
+// Is some idle thread able to help the thread at a new split node?
+bool any_thread_idle(const SearchThread& thread);
 // Shares the rest of a node's moves with idle threads and searches them with
 // them. True when the node is done: *alpha (PV nodes), *beta and *best then
 // hold its result. False when no thread could help or the master's split
 // stack is full; the caller then goes on alone.
 bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* beta, Value* best, Depth depth,
-           int move_count, MoveSelector& selector, Bitboard discoverers, int master, bool pv_node);
-// The move loops run by every thread at a split node.
-void shared_scout_search(SplitNode& node, int thread);
-void shared_pv_search(SplitNode& node, int thread);
+           int move_count, MoveSelector& selector, Bitboard discoverers, SearchThread& master, bool pv_node);
+// A thread handed a node searches its moves there, in its own ply stack,
+// and leaves it.
+void search_at_node(SplitNode& node, SearchThread& thread);
+
 // Successful splits since start-up (a figure for benchmarks and tests).
 extern std::atomic<uint64_t> split_count;

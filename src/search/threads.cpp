@@ -1,3 +1,34 @@
+// The life of a search thread, in one place.
+//
+// A worker (threads 1 to 63) sleeps on its event between searches, and while
+// the search runs on fewer threads than its index. Awake, it is idle: it puts
+// itself into the idle set and waits in the idle loop (idle_loop).
+//
+// Joined: a master that splits a node takes the idle thread out of the idle
+// set (one atomic step on its bit, so that no two masters take the same
+// thread), counts it among the node's threads and stores the node in the
+// thread's handed_node, which the thread picks up in its idle loop.
+//
+// Searching: the thread copies the moves that lead to the node and the
+// node's killers into its own ply stack and searches the node's moves, one
+// at a time, with the node's other threads (search_at_node, split.cpp).
+//
+// Leaving: when the moves run out, a cut-off ends the node or the thread is
+// told to stop, it puts itself back into the idle set and takes itself off
+// the node's count of workers, under the node's lock (leave_node), and is
+// back in its idle loop.
+//
+// Master waiting: a thread that splits a node (the node's master) searches
+// the node's moves like any helper and leaves it the same way, then waits in
+// the same idle loop (wait_for_helpers) until the node's count of workers is
+// 0. While it waits it can be handed only nodes below its own (may_help):
+// its ply stack up to its node belongs to its own search, which resumes with
+// the node's result once the last helper has left.
+//
+// The locks: a split node's lock guards what the threads at that node share
+// (split.h). There is no other lock in the search: the idle set is one atomic
+// word changed bit by bit, and a hand-over is a release store of the node
+// that the helper reads with an acquire exchange.
 #include "search/threads.h"
 
 #include <chrono>
@@ -11,14 +42,17 @@
 
 std::atomic<int> active_threads{1};
 std::atomic<bool> park_workers{true};
+alignas(64) std::atomic<ThreadMask> idle_threads{0};
 
 namespace {
 
 std::atomic<bool> all_exit{false};
 AutoResetEvent wake_events[MaxThreads];
 
-// The worker threads 1 to 7, joined by stop_threads.
+// The worker threads 1 to worker_count, joined by stop_threads. Written only
+// by the main thread.
 std::thread worker_threads[MaxThreads];
+int worker_count = 0;
 
 uint64_t now_ns() {
     return uint64_t(
@@ -31,140 +65,148 @@ void add_ns(std::atomic<uint64_t>& counter, uint64_t since) {
     counter.store(counter.load(std::memory_order_relaxed) + (now_ns() - since), std::memory_order_relaxed);
 }
 
-// A master's time waiting for its helpers inside its own split: the clock is
-// read only when a wait starts and when it ends, never while the thread works.
-struct WaitClock {
-    SearchThread& thread;
-    uint64_t since = 0; // 0 while the thread works
+// The clock of an idle loop: the time a thread spends there without work.
+// It is read only when a wait starts and when it ends, never while the
+// thread works.
+struct IdleClock {
+    std::atomic<uint64_t>* counter; // none: not counted
+    uint64_t since = 0;             // 0 while the thread works
     void start() {
-        if (!since)
+        if (counter && !since)
             since = now_ns();
     }
     void stop() {
         if (since)
-            add_ns(thread.wait_ns, since);
+            add_ns(*counter, since);
         since = 0;
     }
 };
 
+// Nothing for the worker to do: the search is over or runs on fewer threads.
+bool unwanted(int t) { return park_workers.load() || t >= active_threads.load() || all_exit.load(); }
+
+// A worker's time at the nodes it is handed is counted (not while
+// it helps as a master), so that the count holds only time within searches.
+struct WorkClock {
+    SearchThread& self;
+    bool counted;
+    uint64_t since = counted ? now_ns() : 0;
+    ~WorkClock() {
+        if (counted)
+            add_ns(self.work_ns, since);
+    }
+};
+
+// The idle loop of a worker (wait_node none) and of a master waiting for its
+// helpers. It returns once the thread is out of the idle set and has no
+// work: a worker when it is unwanted, a master when the node's last helper
+// has left.
+void idle_loop(SearchThread& self, SplitNode* wait_node) {
+    const int t = self.index;
+    IdleClock idle_clock{wait_node ? &self.wait_ns : nullptr};
+    auto over = [&] { return wait_node ? wait_node->workers.load(std::memory_order_acquire) == 0 : unwanted(t); };
+    for (;;) {
+        // Pairs with the release in split: the node is filled in before it
+        // is handed over. Read first, and taken only when there: other
+        // threads read this line at every split test.
+        if (self.handed_node.load(std::memory_order_acquire)) {
+            SplitNode* node = self.handed_node.exchange(nullptr, std::memory_order_acquire);
+            idle_clock.stop();
+            WorkClock work{self, !wait_node};
+            search_at_node(*node, self);
+            continue;
+        }
+        // Done: out of the idle set, unless a master has just taken the
+        // thread (its node then comes next, or the thread is put back).
+        if (over() && take_out_of_idle_set(t))
+            break;
+        idle_clock.start();
+        // The main thread keeps polling while it waits for its helpers, so
+        // the clock, "stop" and "quit" are never left unchecked.
+        if (t == 0)
+            count_poll_node(self);
+        spin_pause();
+    }
+    idle_clock.stop();
+}
+
 // Blocks a worker while there is nothing it may do: between searches, or
 // while the search runs on fewer threads than its index.
-void sleep_while_unwanted(int t) {
-    SearchThread& self = search_threads[t];
-    while ((park_workers.load() || t >= active_threads.load()) && !all_exit.load()) {
+void sleep_while_unwanted(SearchThread& self) {
+    while ((park_workers.load() || self.index >= active_threads.load()) && !all_exit.load()) {
         self.sleeping = true;
-        wake_events[t].wait();
+        wake_events[self.index].wait();
         self.sleeping = false;
     }
 }
 
-// A master whose helpers are all done leaves its helping loop. It does so
-// under the split lock, marking itself busy, so that no split can attach it
-// in the meantime; a split that did attach it first gets its work done.
-bool leave_helping(SearchThread& self) {
-    LockGuard guard(split_lock);
-    if (self.has_work.load())
-        return false;
-    self.available = false;
-    return true;
-}
-
-// Searches at the node the thread has been attached to. A worker's time there
-// is counted from its own loop (not while it helps as a master), so that the
-// count holds only time within searches: a worker's time between searches,
-// waiting or asleep, is never counted.
-void search_at(SplitNode& node, int t, bool helping) {
-    uint64_t since = helping ? 0 : now_ns();
-    if (node.pv_node)
-        shared_pv_search(node, t);
-    else
-        shared_scout_search(node, t);
-    if (!helping)
-        add_ns(search_threads[t].work_ns, since);
+// The body of every worker: asleep, or idle and working, until the process ends.
+void worker_main(int t) {
+    SearchThread& self = search_threads[t];
+    TransTable::set_writer(t);
+    self.running = true;
+    for (;;) {
+        sleep_while_unwanted(self);
+        if (all_exit.load())
+            break;
+        put_into_idle_set(t);
+        idle_loop(self, nullptr);
+    }
+    self.running = false;
 }
 
 } // namespace
 
-void thread_loop(int t, SplitNode* wait_node) {
-    SearchThread& self = search_threads[t];
-    if (!wait_node) {
-        TransTable::set_writer(t);
-        self.running = true;
-    }
-    WaitClock wait{self};
-    for (;;) {
-        if (!wait_node) {
-            if (all_exit.load()) {
-                self.running = false;
-                return;
-            }
-            sleep_while_unwanted(t);
-        }
-        // Pairs with the release in split: the node is filled in before has_work shows.
-        if (self.has_work.load(std::memory_order_acquire)) {
-            self.has_work = false;
-            wait.stop();
-            search_at(*self.split_node.load(), t, wait_node);
-        } else if (wait_node && wait_node->workers.load(std::memory_order_acquire) == 0) {
-            if (leave_helping(self)) {
-                wait.stop();
-                return;
-            }
-        } else {
-            // The main thread keeps polling while it waits for its helpers,
-            // so the clock, "stop" and "quit" are never left unchecked.
-            if (t == 0 && wait_node)
-                count_poll_node(self);
-            if (wait_node)
-                wait.start();
-            spin_pause();
-        }
-    }
-}
+bool take_out_of_idle_set(int t) { return idle_threads.fetch_and(~thread_bit(t)) & thread_bit(t); }
+
+void put_into_idle_set(int t) { idle_threads.fetch_or(thread_bit(t)); }
+
+bool thread_is_idle(int t) { return idle_threads.load(std::memory_order_relaxed) & thread_bit(t); }
+
+void wait_for_helpers(SearchThread& self, SplitNode& node) { idle_loop(self, &node); }
+
+int created_workers() { return worker_count; }
 
 void start_threads() {
     all_exit = false;
-    for (int t = 1; t < MaxThreads; t++) {
+    for (int t = 0; t < MaxThreads; t++) {
         SearchThread& s = search_threads[t];
         s.split_node = nullptr;
+        s.handed_node = nullptr;
         s.active_splits = 0;
         s.stop = false;
-        s.has_work = false;
-        s.available = true;
-        s.running = false;
-        worker_threads[t] = std::thread(thread_loop, t, nullptr);
     }
-    // Every thread is in its loop before the first search: waited for all
-    // at once, since each takes the scheduler a while to start.
-    for (int t = 1; t < MaxThreads; t++)
-        while (!search_threads[t].running.load())
-            spin_pause();
 }
 
 void wake_threads() {
-    {
-        LockGuard guard(split_lock);
-        for (int t = 0; t < MaxThreads; t++) {
-            SearchThread& s = search_threads[t];
-            s.split_node = nullptr;
-            s.active_splits = 0;
-            s.stop = false;
-            s.has_work = false;
-            // Thread 0 runs the search itself; the workers wait to be attached.
-            s.available = t != 0;
-        }
+    // Thread 0 runs the search itself, outside every split.
+    SearchThread& main_thread = search_threads[0];
+    main_thread.split_node = nullptr;
+    main_thread.active_splits = 0;
+    main_thread.stop = false;
+    int wanted = active_threads.load() - 1;
+    if (worker_count < wanted) {
+        for (int t = worker_count + 1; t <= wanted; t++)
+            worker_threads[t] = std::thread(worker_main, t);
+        // Every new thread is in its loop before the search goes on: waited
+        // for all at once, since each takes the scheduler a while to start.
+        for (int t = worker_count + 1; t <= wanted; t++)
+            while (!search_threads[t].running.load())
+                spin_pause();
+        worker_count = wanted;
     }
-    for (int t = 1; t < MaxThreads; t++)
+    for (int t = 1; t <= wanted; t++)
         wake_events[t].signal();
 }
 
 void stop_threads() {
     all_exit = true;
-    for (int t = 1; t < MaxThreads; t++) {
+    for (int t = 1; t <= worker_count; t++) {
         search_threads[t].stop = true;
         wake_events[t].signal();
     }
-    for (int t = 1; t < MaxThreads; t++)
+    for (int t = 1; t <= worker_count; t++)
         if (worker_threads[t].joinable())
             worker_threads[t].join();
+    worker_count = 0;
 }

@@ -123,16 +123,18 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
         const char* option;
         int threads;
     };
-    // Raised, lowered, and values outside 1..8 clamped where they are read.
-    for (Case c : {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 8}, Case{"0", 1}}) {
+    // Raised, lowered, and values outside 1..64 clamped where they are read.
+    for (Case c :
+         {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 64}, Case{"0", 1}, Case{"3", 3}}) {
         bool checked = false;
         on_line = [&](const std::string& line) {
             if (line != "info depth 6")
                 return;
             checked = true;
             EXPECT_EQ(active_threads.load(), c.threads) << c.option;
+            EXPECT_GE(created_workers(), c.threads - 1) << c.option;
             EXPECT_TRUE(eventually([&] {
-                for (int t = 1; t < MaxThreads; t++)
+                for (int t = 1; t <= created_workers(); t++)
                     if (search_threads[t].sleeping.load() != (t >= c.threads))
                         return false;
                 return true;
@@ -152,7 +154,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
             EXPECT_GT(split_count.load(), splits_before) << c.option;
         // Between searches every worker blocks.
         EXPECT_TRUE(eventually([] {
-            for (int t = 1; t < MaxThreads; t++)
+            for (int t = 1; t <= created_workers(); t++)
                 if (!search_threads[t].sleeping.load())
                     return false;
             return true;
@@ -235,6 +237,35 @@ TEST(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
         ASSERT_TRUE(e.read_until_prefix("readyok", 30000, &after)) << go << " on " << fen;
         for (const std::string& line : after)
             EXPECT_EQ(line.rfind("bestmove", 0), std::string::npos) << go << " on " << fen;
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(30000), 0);
+    EXPECT_EQ(e.read_stderr(), "");
+}
+
+// 64 threads, more than this machine may have cores: searches of every
+// kind, "stop" at random moments and the thread count changed between them
+// (down and up again, so that sleeping workers wake and new ones are made)
+// all end with one legal answer.
+TEST(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
+    std::mt19937 random(64);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Engine e;
+    e.send("setoption name OwnBook value false");
+    const int counts[] = {64, 3, 64, 17, 40, 64};
+    for (int round = 0; round < 12; round++) {
+        e.send("setoption name Threads value " + std::to_string(counts[round / 2]));
+        const std::string& fen = stress_positions()[size_t(pick(0, 4))];
+        e.send("position fen " + fen);
+        bool stopped = round % 2 == 1;
+        e.send(stopped ? "go infinite" : "go depth " + std::to_string(pick(4, 7)));
+        if (stopped) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(5, 80)));
+            e.send("stop");
+        }
+        std::vector<std::string> lines = e.until_bestmove();
+        ASSERT_FALSE(lines.empty()) << "no bestmove in round " << round;
+        EXPECT_TRUE(legal_answer(fen, lines.back())) << round;
     }
     e.send("quit");
     EXPECT_EQ(e.wait_exit(30000), 0);

@@ -1,6 +1,7 @@
-// Life cycle of the worker threads: blocked between searches, awake (and not
-// blocked) during one when their index is below the thread count, and joined
-// cleanly at shutdown whether they sleep or spin.
+// Life cycle of the worker threads: created by the first search that needs
+// them, blocked between searches, awake (and not blocked) during one when
+// their index is below the thread count, and joined cleanly at shutdown
+// whether they sleep or spin.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@
 namespace {
 
 bool workers_asleep_from(int first) {
-    for (int t = first; t < MaxThreads; t++)
+    for (int t = first; t <= created_workers(); t++)
         if (!search_threads[t].sleeping.load())
             return false;
     return true;
@@ -43,6 +44,7 @@ struct ThreadLifecycle : ::testing::Test {
     }
     void TearDown() override {
         stop_threads();
+        EXPECT_EQ(created_workers(), 0);
         for (int t = 1; t < MaxThreads; t++)
             EXPECT_FALSE(search_threads[t].running.load()) << "thread " << t;
         park_workers = true;
@@ -50,35 +52,41 @@ struct ThreadLifecycle : ::testing::Test {
     }
 };
 
-TEST_F(ThreadLifecycle, StartRunningAndBlockUntilASearchWakesThem) {
-    for (int t = 1; t < MaxThreads; t++)
+TEST_F(ThreadLifecycle, CreatedByTheFirstSearchThatNeedsThemThenBlocked) {
+    EXPECT_EQ(created_workers(), 0) << "none before a search needs them";
+    begin_search(5);
+    EXPECT_EQ(created_workers(), 4);
+    for (int t = 1; t < 5; t++)
         EXPECT_TRUE(search_threads[t].running.load()) << "thread " << t;
+    park_workers = true;
     EXPECT_TRUE(eventually([] { return workers_asleep_from(1); }));
     // A wake-up between searches changes nothing: they go back to sleep.
-    active_threads = 8;
+    active_threads = 3;
     wake_threads();
+    EXPECT_EQ(created_workers(), 4) << "fewer threads create none";
     EXPECT_TRUE(eventually([] { return workers_asleep_from(1); }));
+    EXPECT_EQ(idle_threads.load(), 0u) << "a sleeping thread is never taken for a split";
 }
 
 TEST_F(ThreadLifecycle, OnlyThreadsBelowTheCountWakeAndAllSleepAfterTheSearch) {
-    struct Case {
-        int threads;
-    };
-    // Raised, lowered and raised again between searches, as "Threads" may be.
-    for (Case c : {Case{4}, Case{2}, Case{8}, Case{1}, Case{5}}) {
-        begin_search(c.threads);
-        EXPECT_TRUE(eventually([&] { return workers_awake_below(c.threads); })) << c.threads;
-        EXPECT_TRUE(eventually([&] { return workers_asleep_from(c.threads); })) << c.threads;
-        for (int t = 1; t < c.threads; t++)
-            EXPECT_TRUE(search_threads[t].available.load()) << c.threads << " thread " << t;
+    // Raised, lowered and raised again between searches, as "Threads" may
+    // be, up to the limit of 64 (more threads than this machine may have cores).
+    for (int threads : {4, 2, 8, 1, 64, 5}) {
+        begin_search(threads);
+        EXPECT_TRUE(eventually([&] { return workers_awake_below(threads); })) << threads;
+        EXPECT_TRUE(eventually([&] { return workers_asleep_from(threads); })) << threads;
+        // Awake and without work, every one of them is idle.
+        ThreadMask awake = (threads == 64 ? ~ThreadMask(0) : thread_bit(threads) - 1) & ~thread_bit(0);
+        EXPECT_TRUE(eventually([&] { return idle_threads.load() == awake; })) << threads;
         park_workers = true;
-        EXPECT_TRUE(eventually([] { return workers_asleep_from(1); })) << c.threads;
+        EXPECT_TRUE(eventually([] { return workers_asleep_from(1); })) << threads;
+        EXPECT_TRUE(eventually([] { return idle_threads.load() == 0; })) << threads;
     }
 }
 
 TEST_F(ThreadLifecycle, StopWhileTheWorkersSpinInASearch) {
-    begin_search(8);
-    EXPECT_TRUE(eventually([] { return workers_awake_below(8); }));
+    begin_search(64);
+    EXPECT_TRUE(eventually([] { return workers_awake_below(64); }));
     // TearDown stops them mid-search and checks that every loop ended.
 }
 

@@ -95,7 +95,7 @@ TEST_F(OptionsTest, ButtonPressIsConsumedOnce) {
 TEST_F(OptionsTest, OutOfRangeValuesAreStoredAndClampedOnlyWhereRead) {
     set_option("Threads", "99");
     EXPECT_EQ(option_int("Threads"), 99);
-    EXPECT_EQ(option_int_in_range("Threads"), 8);
+    EXPECT_EQ(option_int_in_range("Threads"), 64);
     set_option("Hash", "-5");
     EXPECT_EQ(option_int_in_range("Hash"), 4);
     set_option("MultiPV", "junk");
