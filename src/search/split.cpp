@@ -10,8 +10,16 @@
 #include "search/threads.h"
 
 std::atomic<uint64_t> split_count{0};
+std::atomic<uint64_t> late_join_count{0};
 
 namespace {
+
+// The split nodes that take late joiners: bit n for node number n. Set and
+// cleared under the node's lock, read without it by idle threads looking
+// for a node; one cache line, which changes only when a node opens or closes.
+alignas(64) SplitNodeSet open_nodes;
+
+SplitNode& node_number(int n) { return search_threads[n / MaxSplitsPerThread].split_nodes[n % MaxSplitsPerThread]; }
 
 // The split nodes above a node split under `parent`: the parent and those above it.
 void set_nodes_above(SplitNodeSet& above, const SplitNode* parent) {
@@ -29,17 +37,31 @@ bool chain_finished(const SplitNode* n) {
     return false;
 }
 
+// Under the node's lock: the node takes late joiners, or no longer does.
+void open_for_joining(SplitNode& node) {
+    node.open_depth.store(node.depth, std::memory_order_relaxed);
+    open_nodes.words[node.number / 64].fetch_or(uint64_t(1) << (node.number % 64), std::memory_order_release);
+}
+void close_for_joining(SplitNode& node) {
+    if (!node.open_depth.load(std::memory_order_relaxed))
+        return;
+    node.open_depth.store(0, std::memory_order_relaxed);
+    open_nodes.words[node.number / 64].fetch_and(~(uint64_t(1) << (node.number % 64)), std::memory_order_relaxed);
+}
+
 // The search was aborted or this thread told to stop: its results from now
 // on are cut short and must not reach the node.
 bool halted(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
 
-// The next move of the node and its number among the node's moves.
+// The next move of the node and its number among the node's moves. The
+// node stops taking late joiners once its moves have run out.
 Move fetch_move(SplitNode& node, int& number) {
     LockGuard guard(node.lock);
     Move m = node.exhausted ? MoveNone : node.selector->next_move();
-    if (m == MoveNone)
+    if (m == MoveNone) {
         node.exhausted = true;
-    else
+        close_for_joining(node);
+    } else
         number = node.moves.fetch_add(1, std::memory_order_relaxed) + 1;
     return m;
 }
@@ -63,6 +85,7 @@ void stop_threads_in(ThreadMask threads) {
 void finish_node(SplitNode& node, int thread) {
     stop_threads_in((node.joined | thread_bit(node.master)) & ~thread_bit(thread));
     node.finished = true;
+    close_for_joining(node);
 }
 
 // When a thread leaves the node: it is idle again (a master then waits for
@@ -76,7 +99,8 @@ void leave_node(SplitNode& node, SearchThread& thread) {
         stop_threads_in(node.joined);
     node.joined &= ~thread_bit(t);
     put_into_idle_set(t);
-    node.workers.fetch_sub(1);
+    if (node.workers.fetch_sub(1) == 1)
+        close_for_joining(node);
 }
 
 // The move loops run by every thread at a split node, on its own copy of
@@ -217,30 +241,36 @@ bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* be
     ThreadMask helpers = take_helpers(parent, m.index, search_params.max_threads_per_split - 1);
     if (!helpers)
         return false;
-    // 2. Fill the node.
-    node.parent = parent;
-    set_nodes_above(node.above, parent);
-    node.finished = false;
-    node.number = m.index * MaxSplitsPerThread + slot;
-    node.master = m.index;
-    node.ply = ply;
-    node.depth = depth;
-    node.beta = *beta;
-    node.pv_node = pv_node;
-    node.discoverers = discoverers;
-    node.selector = &selector;
-    node.master_plies = plies;
-    node.board = board;
-    for (int p = 0; p < ply; p++)
-        node.line[p] = plies[p].current_move;
-    for (int k = 0; k < 3; k++)
-        node.start[k] = plies[ply + k];
-    node.alpha = pv_node ? *alpha : *beta - 1;
-    node.best = *best;
-    node.moves = move_count;
-    node.exhausted = false;
-    node.joined = helpers;
-    node.workers = 1 + __builtin_popcountll(helpers);
+    // 2. Fill the node, under its lock because late joiners read it there.
+    {
+        LockGuard guard(node.lock);
+        node.parent = parent;
+        set_nodes_above(node.above, parent);
+        node.finished = false;
+        node.number = m.index * MaxSplitsPerThread + slot;
+        node.master = m.index;
+        node.ply = ply;
+        node.depth = depth;
+        node.beta = *beta;
+        node.pv_node = pv_node;
+        node.most_threads = search_params.max_threads_per_split;
+        node.discoverers = discoverers;
+        node.selector = &selector;
+        node.master_plies = plies;
+        node.board = board;
+        for (int p = 0; p < ply; p++)
+            node.line[p] = plies[p].current_move;
+        for (int k = 0; k < 3; k++)
+            node.start[k] = plies[ply + k];
+        node.alpha = pv_node ? *alpha : *beta - 1;
+        node.best = *best;
+        node.moves = move_count;
+        node.exhausted = false;
+        node.joined = helpers;
+        node.workers = 1 + __builtin_popcountll(helpers);
+        if (node.workers < node.most_threads)
+            open_for_joining(node);
+    }
     m.active_splits.store(slot + 1);
     m.split_node = &node;
     // 3. Hand the node over: a helper that sees it finds the node ready.
@@ -275,4 +305,50 @@ void search_at_node(SplitNode& node, SearchThread& thread) {
         static_cast<PlyContext&>(thread.plies[node.ply + k]) = node.start[k];
     search_moves(node, thread, thread.plies);
     thread.split_node = before;
+}
+
+SplitNode* join_running_node(SearchThread& thread) {
+    const int t = thread.index;
+    const int splits = thread.active_splits.load(std::memory_order_relaxed);
+    // A thread that waits at its own split node joins only below it.
+    const int waiting_at = splits ? t * MaxSplitsPerThread + splits - 1 : -1;
+    // The open node with the most depth left, among those open to this thread.
+    SplitNode* chosen = nullptr;
+    Depth chosen_depth = 0;
+    const int words = (active_threads.load(std::memory_order_relaxed) * MaxSplitsPerThread + 63) / 64;
+    for (int w = 0; w < words; w++)
+        for (uint64_t bits = open_nodes.words[w].load(std::memory_order_acquire); bits; bits &= bits - 1) {
+            int n = w * 64 + __builtin_ctzll(bits);
+            SplitNode& node = node_number(n);
+            Depth d = node.open_depth.load(std::memory_order_relaxed);
+            if (n / MaxSplitsPerThread == t || d <= chosen_depth ||
+                (waiting_at >= 0 && !node.above.contains(waiting_at)))
+                continue;
+            chosen = &node;
+            chosen_depth = d;
+        }
+    // Under the lock the choice is checked again (the node may have closed,
+    // or been made anew, since it was read), and only then does the thread
+    // leave the idle set: a master may have taken it in the meantime.
+    if (!chosen || !chosen->lock.try_lock())
+        return nullptr;
+    SplitNode& node = *chosen;
+    bool joined = false;
+    if (node.open_depth.load(std::memory_order_relaxed) && node.workers.load() < node.most_threads &&
+        may_help(t, node.parent)) {
+        if (chain_finished(&node))
+            close_for_joining(node);
+        else if (take_out_of_idle_set(t)) {
+            thread.stop = false;
+            node.joined |= thread_bit(t);
+            if (node.workers.fetch_add(1) + 1 >= node.most_threads)
+                close_for_joining(node);
+            joined = true;
+        }
+    }
+    node.lock.unlock();
+    if (!joined)
+        return nullptr;
+    late_join_count.fetch_add(1, std::memory_order_relaxed);
+    return &node;
 }

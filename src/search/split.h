@@ -1,7 +1,8 @@
 // Split nodes: a node whose remaining moves several threads search at once.
-// The thread that splits (the master) and the idle threads it takes fetch
-// the moves one at a time under the node's lock, each on its own copy of the
-// board and in its own ply stack, and report their results under that lock.
+// The thread that splits (the master) and the idle threads that join it,
+// when it splits or later while it runs, fetch the moves one at a time under
+// the node's lock, each on its own copy of the board and in its own ply
+// stack, and report their results under that lock.
 #pragma once
 
 #include <atomic>
@@ -32,19 +33,21 @@ struct SplitNodeSet {
 // those written at every fetched move and result. Mixed, every move fetched
 // here would take the line that all the threads below are reading.
 struct SplitNode {
-    SplitNode* parent;          // the node the master worked at when it split this one, or none
-    std::atomic<bool> finished; // a cut-off happened: everyone below must stop
-    int number;                 // master * MaxSplitsPerThread + slot
-    int master;                 // thread that created the node
-    int ply;                    // e.g. 5
-    Depth depth;                // remaining depth, e.g. 12 (six plies)
-    Value beta;                 // upper bound of the window
-    bool pv_node;               // open window (alpha, beta) or null window below beta
-    Bitboard discoverers;       // discovery candidates of the side to move, for gives_check
-    MoveSelector* selector;     // the master's move source, shared under the lock
-    PlyState* master_plies;     // the master's ply stack: the best line is copied back there
-    SplitNodeSet above;         // the split nodes on the chain from the parent to the root
-    Board board;                // the position at the node
+    SplitNode* parent;             // the node the master worked at when it split this one, or none
+    std::atomic<bool> finished;    // a cut-off happened: everyone below must stop
+    std::atomic<Depth> open_depth; // the node's depth while it takes late joiners, else 0 (read without the lock)
+    int number;                    // master * MaxSplitsPerThread + slot
+    int master;                    // thread that created the node
+    int ply;                       // e.g. 5
+    Depth depth;                   // remaining depth, e.g. 12 (six plies)
+    Value beta;                    // upper bound of the window
+    bool pv_node;                  // open window (alpha, beta) or null window below beta
+    int most_threads;              // "Maximum Number of Threads per Split Point" when it was made
+    Bitboard discoverers;          // discovery candidates of the side to move, for gives_check
+    MoveSelector* selector;        // the master's move source, shared under the lock
+    PlyState* master_plies;        // the master's ply stack: the best line is copied back there
+    SplitNodeSet above;            // the split nodes on the chain from the parent to the root
+    Board board;                   // the position at the node
     // What a joining thread takes from the master's stack at the split: the
     // moves that lead to the node (for "info currline") and the killers and
     // threat of the node and its first two plies below.
@@ -52,7 +55,10 @@ struct SplitNode {
     PlyContext start[3];
 
     // Guards the selector and moves, the updates of best and alpha with the
-    // line copied back, and joined and workers.
+    // line copied back, joined and workers, and whether the node takes late
+    // joiners (open_depth and its bit in the set of open nodes). Late
+    // joiners read the node's other fields under it too: the node may be
+    // made anew from the time they chose it.
     alignas(64) Lock lock;
     std::atomic<Value> alpha; // best lower bound so far (beta - 1 at a null-window node)
     std::atomic<Value> best;  // best score so far
@@ -75,9 +81,16 @@ bool any_thread_idle(const SearchThread& thread);
 // stack is full; the caller then goes on alone.
 bool split(const Board& board, PlyState* plies, int ply, Value* alpha, Value* beta, Value* best, Depth depth,
            int move_count, MoveSelector& selector, Bitboard discoverers, SearchThread& master, bool pv_node);
-// A thread handed a node searches its moves there, in its own ply stack,
-// and leaves it.
+// A thread handed a node (or joining one late) searches its moves there, in
+// its own ply stack, and leaves it.
 void search_at_node(SplitNode& node, SearchThread& thread);
+// An idle thread joins a running split node that has moves left and room
+// for another thread, if one is open to it: it leaves the idle set, is
+// counted among the node's threads, and searches there next
+// (search_at_node). None when it found no node (or a master took the thread
+// meanwhile, which the idle loop then sees).
+SplitNode* join_running_node(SearchThread& thread);
 
-// Successful splits since start-up (a figure for benchmarks and tests).
+// Successful splits and late joins since start-up (figures for benchmarks and tests).
 extern std::atomic<uint64_t> split_count;
+extern std::atomic<uint64_t> late_join_count;

@@ -7,7 +7,11 @@
 // Joined: a master that splits a node takes the idle thread out of the idle
 // set (one atomic step on its bit, so that no two masters take the same
 // thread), counts it among the node's threads and stores the node in the
-// thread's handed_node, which the thread picks up in its idle loop.
+// thread's handed_node, which the thread picks up in its idle loop. Or the
+// idle thread joins a running node late: it chooses an open node (one with
+// moves left and room for another thread), and under the node's lock takes
+// itself out of the idle set and counts itself among the node's threads
+// (join_running_node, split.cpp).
 //
 // Searching: the thread copies the moves that lead to the node and the
 // node's killers into its own ply stack and searches the node's moves, one
@@ -21,7 +25,7 @@
 // Master waiting: a thread that splits a node (the node's master) searches
 // the node's moves like any helper and leaves it the same way, then waits in
 // the same idle loop (wait_for_helpers) until the node's count of workers is
-// 0. While it waits it can be handed only nodes below its own (may_help):
+// 0. While it waits it can join only nodes below its own (may_help):
 // its ply stack up to its node belongs to its own search, which resumes with
 // the node's result once the last helper has left.
 //
@@ -85,7 +89,7 @@ struct IdleClock {
 // Nothing for the worker to do: the search is over or runs on fewer threads.
 bool unwanted(int t) { return park_workers.load() || t >= active_threads.load() || all_exit.load(); }
 
-// A worker's time at the nodes it is handed is counted (not while
+// A worker's time at the nodes it is handed or joins is counted (not while
 // it helps as a master), so that the count holds only time within searches.
 struct WorkClock {
     SearchThread& self;
@@ -106,20 +110,26 @@ void idle_loop(SearchThread& self, SplitNode* wait_node) {
     IdleClock idle_clock{wait_node ? &self.wait_ns : nullptr};
     auto over = [&] { return wait_node ? wait_node->workers.load(std::memory_order_acquire) == 0 : unwanted(t); };
     for (;;) {
-        // Pairs with the release in split: the node is filled in before it
-        // is handed over. Read first, and taken only when there: other
-        // threads read this line at every split test.
-        if (self.handed_node.load(std::memory_order_acquire)) {
-            SplitNode* node = self.handed_node.exchange(nullptr, std::memory_order_acquire);
+        // A node handed over; else, while there is work to wait for, a
+        // running node to join; else out of the idle set and done, unless a
+        // master has just taken the thread (its node then comes next, or
+        // the thread is put back). The hand-over pairs with the release in
+        // split: the node is filled in before it is handed over. It is read
+        // first, and taken only when there: other threads read this line at
+        // every split test.
+        SplitNode* node = nullptr;
+        if (self.handed_node.load(std::memory_order_acquire))
+            node = self.handed_node.exchange(nullptr, std::memory_order_acquire);
+        else if (!over())
+            node = join_running_node(self);
+        else if (take_out_of_idle_set(t))
+            break;
+        if (node) {
             idle_clock.stop();
             WorkClock work{self, !wait_node};
             search_at_node(*node, self);
             continue;
         }
-        // Done: out of the idle set, unless a master has just taken the
-        // thread (its node then comes next, or the thread is put back).
-        if (over() && take_out_of_idle_set(t))
-            break;
         idle_clock.start();
         // The main thread keeps polling while it waits for its helpers, so
         // the clock, "stop" and "quit" are never left unchecked.

@@ -163,6 +163,27 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
     on_line = nullptr;
 }
 
+// A thread that becomes idle while split nodes run joins one of them (with
+// room for every thread at a node, nodes stay open to late joiners), and the
+// search still ends with a legal answer. Searches are repeated until a late
+// join has happened: when one happens depends on the threads' timing.
+TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
+    set_option("Threads", "4");
+    set_option("Maximum Number of Threads per Split Point", "64");
+    uint64_t joins_before = late_join_count.load();
+    for (int round = 0; round < 20 && late_join_count.load() == joins_before; round++) {
+        lines.clear();
+        SearchLimits limits;
+        limits.depth = 8;
+        const std::string fen = bench_positions[size_t(round % 3)];
+        ASSERT_EQ(run_search(board_from(fen), limits, read_search_settings()), SearchDone);
+        EXPECT_TRUE(legal_answer(fen, lines.back())) << fen;
+    }
+    EXPECT_GT(late_join_count.load(), joins_before);
+    // Between searches no thread is in the idle set.
+    EXPECT_TRUE(eventually([] { return idle_threads.load() == 0; }));
+}
+
 // A cut-off at a split node above a thread stops it, also when only two
 // threads search and the cut-off happened where the thread is not attached.
 TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
