@@ -6,8 +6,7 @@
 // waiting for work and the number of splits. Each position is searched with
 // every thread count in turn, so that a drift in the machine's speed touches
 // all thread counts alike. The other options keep their defaults; "Minimum
-// Split Depth" (whose default depends on the processor count) and "Maximum
-// Number of Threads per Split Point" may be given.
+// Split Depth" and "Maximum Number of Threads per Split Point" may be given.
 //
 //     build/release/smp_speedup [depth] [hash MB] [thread counts] [minimum split depth] [threads per split point]
 //

@@ -35,7 +35,7 @@ void initialise_engine() {
     // 3-4. Line tables first: between_set, built with the attack tables, reads them.
     init_line_tables();
     init_bitboards();
-    // 5. Processor-dependent defaults of Threads and Minimum Split Depth.
+    // 5. Processor-dependent default of Threads.
     init_option_defaults();
     // 6. Signature keys, the first numbers drawn, so they are the same on every run.
     init_signature_keys();

@@ -120,7 +120,7 @@ constexpr OptionTable initial_option_table = {{
     spin("Razoring Margin", "300", 150, 600),
     spin("Randomness", "0", 0, 10),
     spin("Minimum Split Depth", "4", 2, 12),
-    spin("Maximum Number of Threads per Split Point", "5", 4, 64),
+    spin("Maximum Number of Threads per Split Point", "8", 4, 64),
     spin("Threads", "1", 1, 64),
     spin("Hash", "32", 4, MaxHashMegabytes),
     typed("Clear Hash", OptionButton, "false"),
@@ -146,8 +146,6 @@ OptionTable option_table = initial_option_table;
 void init_option_defaults(int processors) {
     int p = std::min(processors, 8);
     set_both(find_option("Threads"), std::to_string(std::max(1, std::min(p, 7))));
-    if (p > 4)
-        set_both(find_option("Minimum Split Depth"), "6");
 }
 
 void init_option_defaults() { init_option_defaults(processor_count()); }

@@ -34,7 +34,7 @@ constexpr int OptionValueCapacity = 299;
 using OptionTable = std::array<OptionRecord, OptionCount + 1>;
 extern OptionTable option_table;
 
-// Writes the processor-dependent defaults of "Threads" and "Minimum Split Depth".
+// Writes the processor-dependent default of "Threads".
 void init_option_defaults(int processors);
 void init_option_defaults();
 

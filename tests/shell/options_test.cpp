@@ -114,15 +114,13 @@ TEST_F(OptionsTest, ProcessorDependentDefaults) {
     struct Case {
         int processors;
         const char* threads;
-        const char* split;
     };
-    for (const Case& c :
-         {Case{1, "1", "4"}, Case{4, "4", "4"}, Case{5, "5", "6"}, Case{8, "7", "6"}, Case{16, "7", "6"}}) {
-        std::strcpy(find_option("Minimum Split Depth")->default_value, "4");
+    for (const Case& c : {Case{1, "1"}, Case{4, "4"}, Case{5, "5"}, Case{8, "7"}, Case{16, "7"}, Case{64, "7"}}) {
         init_option_defaults(c.processors);
         EXPECT_STREQ(find_option("Threads")->default_value, c.threads) << c.processors;
         EXPECT_EQ(option_text("Threads"), c.threads);
-        EXPECT_STREQ(find_option("Minimum Split Depth")->default_value, c.split) << c.processors;
+        // The split rules no longer follow the processors.
+        EXPECT_STREQ(find_option("Minimum Split Depth")->default_value, "4") << c.processors;
     }
     init_option_defaults();
 }

@@ -17,7 +17,6 @@ using Engine = UciEngine;
 std::vector<std::string> expected_uci_listing() {
     int p = std::min(processor_count(), 8);
     std::string threads = std::to_string(std::min(p, 7));
-    std::string split = p > 4 ? "6" : "4";
     return {
         "option name Use Search Log type check default false",
         "option name Search Log Filename type string default SearchLog.txt",
@@ -67,8 +66,8 @@ std::vector<std::string> expected_uci_listing() {
         "option name Maximum Razoring Depth type spin default 3 min 0 max 4",
         "option name Razoring Margin type spin default 300 min 150 max 600",
         "option name Randomness type spin default 0 min 0 max 10",
-        "option name Minimum Split Depth type spin default " + split + " min 2 max 12",
-        "option name Maximum Number of Threads per Split Point type spin default 5 min 4 max 64",
+        "option name Minimum Split Depth type spin default 4 min 2 max 12",
+        "option name Maximum Number of Threads per Split Point type spin default 8 min 4 max 64",
         "option name Threads type spin default " + threads + " min 1 max 64",
         std::string("option name Hash type spin default 32 min 4 max ") + (sizeof(void*) >= 8 ? "65536" : "4096"),
         "option name Clear Hash type button",

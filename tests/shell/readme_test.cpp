@@ -107,7 +107,6 @@ TEST(Readme, OptionTableMatchesTheUciListing) {
     int p = std::min(processor_count(), 8);
     const std::map<std::string, std::pair<std::string, std::string>> machine_defaults = {
         {"Threads", {"processors, at most 7", std::to_string(std::min(p, 7))}},
-        {"Minimum Split Depth", {"4, or 6 above four processors", p > 4 ? "6" : "4"}},
     };
     std::vector<std::string> uci_order, readme_order;
     auto uci = uci_options(uci_order);
