@@ -183,6 +183,16 @@ void search_moves(SplitNode& node, SearchThread& thread, PlyState* plies) {
     leave_node(node, thread);
 }
 
+// The idle threads other than `master` that this search runs on. A worker
+// numbered at or above a lowered "Threads" may still sit in the idle set
+// from the last search, its evaluation caches already freed: it must never
+// be handed work.
+ThreadMask idle_helpers(int master, std::memory_order order) {
+    const int count = active_threads.load(std::memory_order_relaxed);
+    const ThreadMask searching = count >= 64 ? ~ThreadMask(0) : thread_bit(count) - 1;
+    return idle_threads.load(order) & searching & ~thread_bit(master);
+}
+
 // Takes up to `wanted` idle threads that may help at a node split under
 // `parent`: each is taken out of the idle set with one atomic step, so that
 // no other master can take it too. A thread whose state changed between the
@@ -190,7 +200,7 @@ void search_moves(SplitNode& node, SearchThread& thread, PlyState* plies) {
 // put back.
 ThreadMask take_helpers(const SplitNode* parent, int master, int wanted) {
     ThreadMask taken = 0;
-    ThreadMask candidates = idle_threads.load() & ~thread_bit(master);
+    ThreadMask candidates = idle_helpers(master, std::memory_order_seq_cst);
     for (; candidates && wanted > 0; candidates &= candidates - 1) {
         int t = __builtin_ctzll(candidates);
         if (!may_help(t, parent) || !take_out_of_idle_set(t))
@@ -223,7 +233,7 @@ bool may_help(int t, const SplitNode* parent) {
 
 bool any_thread_idle(const SearchThread& thread) {
     const SplitNode* here = thread.split_node.load(std::memory_order_relaxed);
-    for (ThreadMask candidates = idle_threads.load(std::memory_order_relaxed) & ~thread_bit(thread.index); candidates;
+    for (ThreadMask candidates = idle_helpers(thread.index, std::memory_order_relaxed); candidates;
          candidates &= candidates - 1)
         if (may_help(__builtin_ctzll(candidates), here))
             return true;

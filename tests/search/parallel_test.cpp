@@ -209,6 +209,26 @@ TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
     active_threads = 1;
 }
 
+// After "Threads" is lowered, a worker above the new count can still be in
+// the idle set for a moment, its evaluation caches already freed: it is no
+// helper for a split (a search that handed it a node crashed).
+TEST(ThreadSplit, AWorkerAboveTheThreadCountIsNoHelper) {
+    init_search_tables();
+    search_threads[0].index = 0;
+    search_threads[0].split_node = nullptr;
+    active_threads = 3;
+    put_into_idle_set(5);
+    EXPECT_FALSE(any_thread_idle(search_threads[0]));
+    put_into_idle_set(2);
+    EXPECT_TRUE(any_thread_idle(search_threads[0]));
+    active_threads = 64;
+    take_out_of_idle_set(2);
+    EXPECT_TRUE(any_thread_idle(search_threads[0]));
+    take_out_of_idle_set(5);
+    EXPECT_FALSE(any_thread_idle(search_threads[0]));
+    active_threads = 1;
+}
+
 // Many short searches of every kind on 2 to 8 threads, "Threads" changed
 // between them, "stop" at random moments: each "go" gets exactly one legal
 // "bestmove", and the engine still answers and exits cleanly afterwards.
