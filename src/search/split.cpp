@@ -37,18 +37,6 @@ bool chain_finished(const SplitNode* n) {
     return false;
 }
 
-// Under the node's lock: the node takes late joiners, or no longer does.
-void open_for_joining(SplitNode& node) {
-    node.open_depth.store(node.depth, std::memory_order_relaxed);
-    open_nodes.words[node.number / 64].fetch_or(uint64_t(1) << (node.number % 64), std::memory_order_release);
-}
-void close_for_joining(SplitNode& node) {
-    if (!node.open_depth.load(std::memory_order_relaxed))
-        return;
-    node.open_depth.store(0, std::memory_order_relaxed);
-    open_nodes.words[node.number / 64].fetch_and(~(uint64_t(1) << (node.number % 64)), std::memory_order_relaxed);
-}
-
 // The search was aborted or this thread told to stop: its results from now
 // on are cut short and must not reach the node.
 bool halted(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
@@ -218,6 +206,18 @@ ThreadMask take_helpers(const SplitNode* parent, int master, int wanted) {
 }
 
 } // namespace
+
+void open_for_joining(SplitNode& node) {
+    node.open_depth.store(node.depth, std::memory_order_relaxed);
+    open_nodes.words[node.number / 64].fetch_or(uint64_t(1) << (node.number % 64), std::memory_order_release);
+}
+
+void close_for_joining(SplitNode& node) {
+    if (!node.open_depth.load(std::memory_order_relaxed))
+        return;
+    node.open_depth.store(0, std::memory_order_relaxed);
+    open_nodes.words[node.number / 64].fetch_and(~(uint64_t(1) << (node.number % 64)), std::memory_order_relaxed);
+}
 
 bool split_chain_finished(const SearchThread& thread) {
     return chain_finished(thread.split_node.load(std::memory_order_relaxed));

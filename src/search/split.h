@@ -90,6 +90,9 @@ void search_at_node(SplitNode& node, SearchThread& thread);
 // (search_at_node). None when it found no node (or a master took the thread
 // meanwhile, which the idle loop then sees).
 SplitNode* join_running_node(SearchThread& thread);
+// Under the node's lock: the node takes late joiners, or no longer does.
+void open_for_joining(SplitNode& node);
+void close_for_joining(SplitNode& node);
 
 // Successful splits and late joins since start-up (figures for benchmarks and tests).
 extern std::atomic<uint64_t> split_count;

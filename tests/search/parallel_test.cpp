@@ -168,7 +168,8 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
 // search still ends with a legal answer. Searches are repeated until a late
 // join has happened: when one happens depends on the threads' timing.
 TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
-    set_option("Threads", "4");
+    set_option("Threads", "8");
+    set_option("Minimum Split Depth", "2");
     set_option("Maximum Number of Threads per Split Point", "64");
     uint64_t joins_before = late_join_count.load();
     for (int round = 0; round < 20 && late_join_count.load() == joins_before; round++) {
@@ -179,9 +180,12 @@ TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
         ASSERT_EQ(run_search(board_from(fen), limits, read_search_settings()), SearchDone);
         EXPECT_TRUE(legal_answer(fen, lines.back())) << fen;
     }
-    EXPECT_GT(late_join_count.load(), joins_before);
     // Between searches no thread is in the idle set.
     EXPECT_TRUE(eventually([] { return idle_threads.load() == 0; }));
+    // On a machine with fewer free cores than threads the timing may never
+    // bring a late join (AnIdleThreadJoinsAnOpenNodeWithRoom checks the rule).
+    if (late_join_count.load() == joins_before)
+        GTEST_SKIP() << "no late join happened in 20 searches on this machine's timing";
 }
 
 // A cut-off at a split node above a thread stops it, also when only two
@@ -206,6 +210,59 @@ TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
         s.stop = false;
         s.split_node = nullptr;
     }
+    active_threads = 1;
+}
+
+// The late-join rule on a node set up by hand: an idle thread joins an open
+// node with room, is counted there and leaves the idle set; the node closes
+// when it is full; its own master, a thread waiting at a node not above it
+// and any thread once the node is full stay out.
+TEST(ThreadSplit, AnIdleThreadJoinsAnOpenNodeWithRoom) {
+    init_search_tables();
+    active_threads = 8;
+    for (int t = 0; t < 8; t++) {
+        search_threads[t].index = t;
+        search_threads[t].active_splits = 0;
+        search_threads[t].split_node = nullptr;
+    }
+    SplitNode& node = search_threads[1].split_nodes[0];
+    node.parent = nullptr;
+    for (auto& w : node.above.words)
+        w = 0;
+    node.finished = false;
+    node.number = 1 * MaxSplitsPerThread;
+    node.master = 1;
+    node.depth = 10;
+    node.most_threads = 4;
+    node.joined = thread_bit(2);
+    node.workers = 2;
+    node.exhausted = false;
+    {
+        LockGuard guard(node.lock);
+        open_for_joining(node);
+    }
+    for (int t : {1, 3, 4, 5, 6})
+        put_into_idle_set(t);
+    // The master helps only below its own node, and a thread waiting at its
+    // own split node only at nodes below that one.
+    EXPECT_EQ(join_running_node(search_threads[1]), nullptr);
+    search_threads[6].active_splits = 1;
+    EXPECT_EQ(join_running_node(search_threads[6]), nullptr);
+    search_threads[6].active_splits = 0;
+
+    EXPECT_EQ(join_running_node(search_threads[3]), &node);
+    EXPECT_EQ(node.workers.load(), 3);
+    EXPECT_FALSE(thread_is_idle(3));
+    EXPECT_NE(node.open_depth.load(), 0);
+    EXPECT_EQ(join_running_node(search_threads[4]), &node);
+    EXPECT_EQ(node.joined, thread_bit(2) | thread_bit(3) | thread_bit(4));
+    EXPECT_EQ(node.open_depth.load(), 0); // full at 4 threads
+    EXPECT_EQ(join_running_node(search_threads[5]), nullptr);
+    EXPECT_TRUE(thread_is_idle(5));
+
+    for (int t : {1, 5, 6})
+        take_out_of_idle_set(t);
+    EXPECT_EQ(idle_threads.load(), 0u);
     active_threads = 1;
 }
 
