@@ -13,21 +13,22 @@ const bool indices_set = [] {
 }();
 } // namespace
 
-uint64_t total_nodes() {
+namespace {
+
+// A per-thread counter summed over the threads of the search.
+uint64_t sum_over_threads(std::atomic<uint64_t> SearchThread::*counter) {
     uint64_t sum = 0;
     int n = active_threads.load(std::memory_order_relaxed);
     for (int i = 0; i < n; i++)
-        sum += search_threads[i].nodes.load(std::memory_order_relaxed);
+        sum += (search_threads[i].*counter).load(std::memory_order_relaxed);
     return sum;
 }
 
-uint64_t total_tbhits() {
-    uint64_t sum = 0;
-    int n = active_threads.load(std::memory_order_relaxed);
-    for (int i = 0; i < n; i++)
-        sum += search_threads[i].tbhits.load(std::memory_order_relaxed);
-    return sum;
-}
+} // namespace
+
+uint64_t total_nodes() { return sum_over_threads(&SearchThread::nodes); }
+
+uint64_t total_tbhits() { return sum_over_threads(&SearchThread::tbhits); }
 
 std::string tbhits_field() {
     return tablebase_probe.piece_limit > 0 ? " tbhits " + std::to_string(total_tbhits()) : std::string();
