@@ -344,8 +344,11 @@ SplitNode* join_running_node(SearchThread& thread) {
         return nullptr;
     SplitNode& node = *chosen;
     bool joined = false;
+    // A worker left over above a lowered thread count (its caches freed) may
+    // have chosen the node before it saw the new count: it reads it here,
+    // after the split that opened the node.
     if (node.open_depth.load(std::memory_order_relaxed) && node.workers.load() < node.most_threads &&
-        may_help(t, node.parent)) {
+        t < active_threads.load() && may_help(t, node.parent)) {
         if (chain_finished(&node))
             close_for_joining(node);
         else if (take_out_of_idle_set(t)) {

@@ -250,6 +250,10 @@ TEST(ThreadSplit, AnIdleThreadJoinsAnOpenNodeWithRoom) {
     EXPECT_EQ(join_running_node(search_threads[6]), nullptr);
     search_threads[6].active_splits = 0;
 
+    // Nor does a worker above the thread count.
+    active_threads = 3;
+    EXPECT_EQ(join_running_node(search_threads[3]), nullptr);
+    active_threads = 8;
     EXPECT_EQ(join_running_node(search_threads[3]), &node);
     EXPECT_EQ(node.workers.load(), 3);
     EXPECT_FALSE(thread_is_idle(3));
