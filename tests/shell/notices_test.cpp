@@ -145,8 +145,11 @@ TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
         ASSERT_EQ(truncate((damaged + "/KRvK.rtbw").c_str(), 100), 0);
         ASSERT_EQ(truncate((damaged + "/KPvK.rtbz").c_str(), 0), 0);
     }
+    // Without the test tables an empty path would only unload, silently.
     for (const std::string& path : {dir.file("nowhere"), damaged + ":" + dir.file("nowhere"), tables})
-        EXPECT_FALSE(info_string_lines(e.exchange({"setoption name SyzygyPath value " + path})).empty()) << path;
+        if (!path.empty()) {
+            EXPECT_FALSE(info_string_lines(e.exchange({"setoption name SyzygyPath value " + path})).empty()) << path;
+        }
     e.exchange({"position fen 8/8/8/8/8/2k5/8/KQ6 w - - 0 1", "d"});
     e.go("go depth 3");
     e.exchange({"setoption name SyzygyPath value <empty>"});
