@@ -84,9 +84,19 @@ bool probe_tablebase_score(const Board& b, int ply, SearchThread& thread, Tableb
     return true;
 }
 
-void save_tablebase_score(const Board& b, const TablebaseScore& score, int ply, Depth depth) {
-    trans_table.save(b.board_key, score_to_stored(score.value, ply), score.bound,
+// The tables end the node where their result settles it, in the window
+// (alpha, beta): a draw, a win at or above beta, a loss at or below alpha.
+// The result is stored with the bound it proves.
+bool tablebase_settles(const Board& b, const PlyState* plies, int ply, Depth depth, Value alpha, Value beta,
+                       SearchThread& thread, Value& value) {
+    TablebaseScore tb;
+    if (!tablebase_node(b, plies, ply, depth) || !probe_tablebase_score(b, ply, thread, tb) ||
+        !(tb.bound == BoundExact || (tb.bound == BoundLower ? tb.value >= beta : tb.value <= alpha)))
+        return false;
+    trans_table.save(b.board_key, score_to_stored(tb.value, ply), tb.bound,
                      std::min(depth + TablebaseStoreBonus, MaxStoredDepth), MoveNone);
+    value = tb.value;
+    return true;
 }
 
 // The split test after each move: another thread may help, the node is deep
@@ -221,14 +231,9 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     TransEntry entry;
     if (trans_table.lookup(board.board_key, entry))
         hash_move = entry.move();
-    // The tables end the node where their result settles it: a draw, a win
-    // at or above beta, a loss at or below alpha.
-    TablebaseScore tb;
-    if (tablebase_node(board, plies, ply, depth) && probe_tablebase_score(board, ply, thread, tb) &&
-        (tb.bound == BoundExact || (tb.bound == BoundLower ? tb.value >= beta : tb.value <= alpha))) {
-        save_tablebase_score(board, tb, ply, depth);
-        return tb.value;
-    }
+    Value tablebase_value;
+    if (tablebase_settles(board, plies, ply, depth, alpha, beta, thread, tablebase_value))
+        return tablebase_value;
     // 5. Internal iterative deepening finds a first move to try when the table has none.
     if (hash_move == MoveNone && depth >= IidDepth) {
         pv_search(board, plies, alpha, beta, depth - IidReduction, ply, thread);
@@ -321,14 +326,10 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         }
         hash_move = entry.move();
     }
-    // The tables end the node where their result settles it: a draw, a win
-    // at or above beta, a loss below it.
-    TablebaseScore tb;
-    if (tablebase_node(board, plies, ply, depth) && probe_tablebase_score(board, ply, thread, tb) &&
-        (tb.bound == BoundExact || (tb.bound == BoundLower ? tb.value >= beta : tb.value < beta))) {
-        save_tablebase_score(board, tb, ply, depth);
-        return tb.value;
-    }
+    // A null window: a loss settles the node below beta.
+    Value tablebase_value;
+    if (tablebase_settles(board, plies, ply, depth, beta - 1, beta, thread, tablebase_value))
+        return tablebase_value;
     // 5-7. Null move (with verification at high depth and the threat it
     // reveals), else razoring.
     Color us = board.side_to_move;

@@ -11,9 +11,6 @@ const bool indices_set = [] {
         search_threads[i].index = i;
     return true;
 }();
-} // namespace
-
-namespace {
 
 // A per-thread counter summed over the threads of the search.
 uint64_t sum_over_threads(std::atomic<uint64_t> SearchThread::*counter) {

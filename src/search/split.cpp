@@ -19,6 +19,13 @@ namespace {
 // for a node; one cache line, which changes only when a node opens or closes.
 alignas(64) SplitNodeSet open_nodes;
 
+// The number of the split node thread t waits at (its latest own one), or -1
+// when it has none.
+int waiting_node(int t) {
+    const int splits = search_threads[t].active_splits.load(std::memory_order_relaxed);
+    return splits ? t * MaxSplitsPerThread + splits - 1 : -1;
+}
+
 SplitNode& node_number(int n) { return search_threads[n / MaxSplitsPerThread].split_nodes[n % MaxSplitsPerThread]; }
 
 // The split nodes above a node split under `parent`: the parent and those above it.
@@ -224,10 +231,9 @@ bool split_chain_finished(const SearchThread& thread) {
 }
 
 bool may_help(int t, const SplitNode* parent) {
-    int splits = search_threads[t].active_splits.load(std::memory_order_relaxed);
-    if (splits == 0)
+    const int waiting_at = waiting_node(t);
+    if (waiting_at < 0)
         return true;
-    int waiting_at = t * MaxSplitsPerThread + splits - 1;
     return parent && (parent->number == waiting_at || parent->above.contains(waiting_at));
 }
 
@@ -319,9 +325,8 @@ void search_at_node(SplitNode& node, SearchThread& thread) {
 
 SplitNode* join_running_node(SearchThread& thread) {
     const int t = thread.index;
-    const int splits = thread.active_splits.load(std::memory_order_relaxed);
     // A thread that waits at its own split node joins only below it.
-    const int waiting_at = splits ? t * MaxSplitsPerThread + splits - 1 : -1;
+    const int waiting_at = waiting_node(t);
     // The open node with the most depth left, among those open to this thread.
     SplitNode* chosen = nullptr;
     Depth chosen_depth = 0;
