@@ -1,7 +1,6 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "board/bitboard.h"
 #include "board/board.h"
@@ -54,148 +53,190 @@ inline Bitboard pawn_attack_set(Color c, Bitboard pawns) {
                       : ((pawns & NotFileA) >> 9) | ((pawns & NotFileH) >> 7);
 }
 
-void add_outpost(const Board& board, EvalContext& context, Color c, Square s, const int* table) {
-    Color e = c ^ 1;
-    if (pieces_of(board, e, Pawn) & side_span[c][s])
-        return; // an enemy pawn can still chase the piece away
-    int base = table[relative_square(c, s)];
+// The running sums of one side's piece terms, kept in locals (registers)
+// while the pieces are walked: stores into the context could alias the
+// Board's piece lists, and the compiler would reload the lists after each.
+struct PieceSums {
+    int mg = 0, eg = 0;                   // White minus Black, as the context's
+    int mobility_mg = 0, mobility_eg = 0; // unweighted, White minus Black
+    int ring_attacker_count = 0, ring_attacker_weight = 0, near_king_hits = 0;
+    // By piece type, knight to queen; set one by one rather than with an
+    // initialiser, which compiles to a block fill that costs more than the rest.
+    Bitboard attacks[7];
+
+    PieceSums() { attacks[Knight] = attacks[Bishop] = attacks[Rook] = attacks[Queen] = 0; }
+
+    void add(Color c, int mg_gain, int eg_gain) {
+        mg += Sign[c] * mg_gain;
+        eg += Sign[c] * eg_gain;
+    }
+};
+
+// A knight or bishop no enemy pawn can chase away: the table's bonus, half
+// as much again when a pawn of ours guards it, and once more when the enemy
+// has no minor piece that could ever exchange it off.
+template <Color C>
+inline void add_outpost(const Board& board, PieceSums& sums, Square s, const int* table) {
+    constexpr Color E = C ^ 1;
+    if (pieces_of(board, E, Pawn) & side_span[C][s])
+        return;
+    int base = table[relative_square(C, s)];
+    if (!base)
+        return;
     int bonus = base;
-    if (base && (pieces_of(board, c, Pawn) & step_attacks[make_piece(e, Pawn)][s])) {
+    if (pieces_of(board, C, Pawn) & step_attacks[make_piece(E, Pawn)][s]) {
         bonus = base + base / 2;
         Bitboard same_colour = (DarkSquares & square_bit[s]) ? DarkSquares : ~DarkSquares;
-        if (!((pieces_of(board, e, Knight) | pieces_of(board, e, Bishop)) & same_colour))
-            bonus += base; // nothing can ever exchange it off
+        if (!((pieces_of(board, E, Knight) | pieces_of(board, E, Bishop)) & same_colour))
+            bonus += base;
     }
-    add_score(context, c, bonus, bonus);
+    sums.add(C, bonus, bonus);
 }
 
-void evaluate_rook_files(const Board& board, EvalContext& context, Color c, Square s) {
-    const PawnEntry& pawns = *context.pawn_entry;
+template <Color C>
+inline void evaluate_rook_files(const Board& board, const PawnEntry& pawns, PieceSums& sums, Square s) {
     File f = file_of(s);
-    if (pawns.half_open_files[c] & (1 << f)) {
-        int bonus = (pawns.half_open_files[c ^ 1] & (1 << f)) ? 40 : 20;
-        add_score(context, c, bonus, bonus);
+    if (pawns.half_open_files[C] & (1 << f)) {
+        int bonus = (pawns.half_open_files[C ^ 1] & (1 << f)) ? 40 : 20;
+        sums.add(C, bonus, bonus);
     }
-    if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[c ^ 1]) == 7)
-        add_score(context, c, 50, 100);
+    if (relative_rank(C, s) == 6 && relative_rank(C, board.king_squares[C ^ 1]) == 7)
+        sums.add(C, 50, 100);
 }
 
 // A rook shut in by its own king, with pawns on every file beyond the king.
-void evaluate_trapped_rook(const Board& board, EvalContext& context, Color c, Square s, int mobility) {
-    const PawnEntry& pawns = *context.pawn_entry;
+template <Color C>
+void evaluate_trapped_rook(const Board& board, const PawnEntry& pawns, PieceSums& sums, Square s, int mobility) {
     File f = file_of(s);
-    if (mobility > 6 || (pawns.half_open_files[c] & (1 << f)))
+    if (mobility > 6 || (pawns.half_open_files[C] & (1 << f)))
         return;
-    Square k = board.king_squares[c];
+    Square k = board.king_squares[C];
     File kf = file_of(k);
     bool king_side = kf >= 4;
     if (king_side ? f <= kf : f >= kf)
         return;
-    if (relative_rank(c, k) != 0 && rank_of(k) != rank_of(s))
+    if (relative_rank(C, k) != 0 && rank_of(k) != rank_of(s))
         return;
     int beyond = king_side ? (0xFF << (kf + 1)) & 0xFF : (1 << kf) - 1;
-    if (pawns.half_open_files[c] & beyond)
+    if (pawns.half_open_files[C] & beyond)
         return;
     int penalty = 180 - 16 * mobility;
-    if (board.castling_rights & (c == White ? 5 : 10))
+    if (board.castling_rights & (C == White ? 5 : 10))
         penalty /= 2;
-    context.mg -= Sign[c] * penalty;
+    sums.mg -= Sign[C] * penalty;
 }
 
-// A bishop on a7 or h7 cut off by a pawn on b6 or g6.
-void evaluate_trapped_bishops(const Board& board, EvalContext& context, Color c) {
-    Color e = c ^ 1;
-    for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
-        Square s = board.piece_lists[c][Bishop][i];
-        Square relative = relative_square(c, s);
-        if (relative != 48 && relative != 55)
-            continue;
-        Square x = relative_square(c, relative == 48 ? 41 : 46);
-        Square y = relative_square(c, relative == 48 ? 57 : 62);
-        if ((pieces_of(board, e, Pawn) & square_bit[x]) && exchange_value(board, s, x) < 0 &&
+// A bishop on a7 or h7 cut off by a pawn on b6 or g6. Only bishops on those
+// two squares are looked at: the test is rare, and the piece list is not walked.
+template <Color C>
+void evaluate_trapped_bishops(const Board& board, PieceSums& sums) {
+    constexpr Color E = C ^ 1;
+    constexpr Square A7 = relative_square(C, 48), H7 = relative_square(C, 55);
+    Bitboard trapped = pieces_of(board, C, Bishop) & (square_bit[A7] | square_bit[H7]);
+    while (trapped) {
+        Square s = pop_first_square(trapped);
+        bool a_side = s == A7;
+        Square x = relative_square(C, a_side ? 41 : 46);
+        Square y = relative_square(C, a_side ? 57 : 62);
+        if ((pieces_of(board, E, Pawn) & square_bit[x]) && exchange_value(board, s, x) < 0 &&
             exchange_value(board, s, y) < 0)
-            add_score(context, c, -300, -300);
+            sums.add(C, -300, -300);
     }
 }
 
 // Chess960: a bishop in the corner behind its own pawn.
-void evaluate_corner_bishops(const Board& board, EvalContext& context, Color c) {
-    for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
-        Square s = board.piece_lists[c][Bishop][i];
-        Square relative = relative_square(c, s);
-        if (relative != 0 && relative != 7)
-            continue;
-        bool a_side = relative == 0;
-        Square p = relative_square(c, a_side ? 9 : 14);
-        Square q = relative_square(c, a_side ? 17 : 22);
-        Square t = relative_square(c, a_side ? 18 : 21);
-        Bitboard own_pawns = pieces_of(board, c, Pawn);
+template <Color C>
+void evaluate_corner_bishops(const Board& board, PieceSums& sums) {
+    constexpr Square A1 = relative_square(C, 0), H1 = relative_square(C, 7);
+    Bitboard cornered = pieces_of(board, C, Bishop) & (square_bit[A1] | square_bit[H1]);
+    while (cornered) {
+        Square s = pop_first_square(cornered);
+        bool a_side = s == A1;
+        Square p = relative_square(C, a_side ? 9 : 14);
+        Square q = relative_square(C, a_side ? 17 : 22);
+        Square t = relative_square(C, a_side ? 18 : 21);
+        Bitboard own_pawns = pieces_of(board, C, Pawn);
         if (!(own_pawns & square_bit[p]))
             continue;
         int penalty = (board.kind_sets[0] & square_bit[q]) ? 200 : (own_pawns & square_bit[t]) ? 100 : 50;
-        add_score(context, c, -penalty, -penalty);
+        sums.add(C, -penalty, -penalty);
     }
 }
 
-void evaluate_pieces(const Board& board, EvalContext& context, Color c) {
-    Color e = c ^ 1;
-    Bitboard occupancy = board.kind_sets[0];
-    Bitboard not_own = ~board.color_sets[c];
-    Bitboard own_queens = pieces_of(board, c, Queen);
-    Bitboard own_rooks_queens = pieces_of(board, c, Rook) | own_queens;
-    Bitboard* attacks = context.attacks[c];
+// Mobility, outposts, open files, the seventh rank and trapped pieces of
+// colour C; leaves C's attack sets in the context for king safety and space.
+template <Color C>
+void evaluate_pieces(const Board& board, EvalContext& context) {
+    constexpr Color E = C ^ 1;
+    const Bitboard occupancy = board.kind_sets[0];
+    const Bitboard not_own = ~board.color_sets[C];
+    const Bitboard own_queens = pieces_of(board, C, Queen);
+    const Bitboard own_rooks_queens = pieces_of(board, C, Rook) | own_queens;
+    const Bitboard king_ring = context.king_ring[C];
+    const Bitboard enemy_king_attacks = context.attacks[E][King];
+    const PawnEntry& pawns = *context.pawn_entry;
+    PieceSums sums;
 
-    // Records the attack set of a piece of type t for the later terms,
+    // Records the attack set of a piece of type T for the later terms,
     // counts it against the enemy king's ring, and adds its mobility (the
-    // attacked squares not occupied by c) from the two tables; returns that
+    // attacked squares not occupied by C) from the two tables; returns that
     // mobility.
     auto add_attacks = [&](PieceType t, Bitboard att, const int* mobility_mg, const int* mobility_eg) {
-        attacks[t] |= att;
-        if (att & context.king_ring[c]) {
-            context.ring_attacker_count[c]++;
-            context.ring_attacker_weight[c] += RingWeight[t];
-            context.near_king_hits[c] += count_squares(att & context.attacks[e][King]);
+        sums.attacks[t] |= att;
+        if (att & king_ring) {
+            sums.ring_attacker_count++;
+            sums.ring_attacker_weight += RingWeight[t];
+            sums.near_king_hits += count_squares(att & enemy_king_attacks);
         }
         int n = count_squares(att & not_own);
-        // Both read before either sum is written, so the compiler need not
-        // fear that the sums alias the tables.
-        int mg = mobility_mg[n], eg = mobility_eg[n];
-        context.mobility_mg += Sign[c] * mg;
-        context.mobility_eg += Sign[c] * eg;
+        sums.mobility_mg += Sign[C] * mobility_mg[n];
+        sums.mobility_eg += Sign[C] * mobility_eg[n];
         return n;
     };
 
-    for (int i = 0; i < board.piece_count[c][Knight]; i++) {
-        Square s = board.piece_lists[c][Knight][i];
-        Bitboard att = step_attacks[make_piece(c, Knight)][s];
-        add_attacks(Knight, att, KnightMobility, KnightMobility);
-        add_outpost(board, context, c, s, KnightOutpost);
+    const int* knights = board.piece_lists[C][Knight];
+    for (int i = 0, count = board.piece_count[C][Knight]; i < count; i++) {
+        Square s = knights[i];
+        add_attacks(Knight, step_attacks[make_piece(C, Knight)][s], KnightMobility, KnightMobility);
+        add_outpost<C>(board, sums, s, KnightOutpost);
     }
-    for (int i = 0; i < board.piece_count[c][Bishop]; i++) {
-        Square s = board.piece_lists[c][Bishop][i];
+    const int* bishops = board.piece_lists[C][Bishop];
+    for (int i = 0, count = board.piece_count[C][Bishop]; i < count; i++) {
+        Square s = bishops[i];
         // The bishop sees through its own queen.
-        Bitboard att = bishop_attacks(s, occupancy & ~own_queens);
-        add_attacks(Bishop, att, BishopMobility, BishopMobility);
-        add_outpost(board, context, c, s, BishopOutpost);
+        add_attacks(Bishop, bishop_attacks(s, occupancy & ~own_queens), BishopMobility, BishopMobility);
+        add_outpost<C>(board, sums, s, BishopOutpost);
     }
-    for (int i = 0; i < board.piece_count[c][Rook]; i++) {
-        Square s = board.piece_lists[c][Rook][i];
-        evaluate_rook_files(board, context, c, s);
+    const int* rooks = board.piece_lists[C][Rook];
+    for (int i = 0, count = board.piece_count[C][Rook]; i < count; i++) {
+        Square s = rooks[i];
+        evaluate_rook_files<C>(board, pawns, sums, s);
         // The rook sees through its own rooks and queens.
-        Bitboard att = rook_attacks(s, occupancy & ~own_rooks_queens);
-        int n = add_attacks(Rook, att, RookMobilityMg, RookMobilityEg);
-        evaluate_trapped_rook(board, context, c, s, n);
+        int n = add_attacks(Rook, rook_attacks(s, occupancy & ~own_rooks_queens), RookMobilityMg, RookMobilityEg);
+        evaluate_trapped_rook<C>(board, pawns, sums, s, n);
     }
-    for (int i = 0; i < board.piece_count[c][Queen]; i++) {
-        Square s = board.piece_lists[c][Queen][i];
-        if (relative_rank(c, s) == 6 && relative_rank(c, board.king_squares[e]) == 7)
-            add_score(context, c, 25, 50);
-        Bitboard att = queen_attacks(s, occupancy);
-        add_attacks(Queen, att, QueenMobilityMg, QueenMobilityEg);
+    const int* queens = board.piece_lists[C][Queen];
+    for (int i = 0, count = board.piece_count[C][Queen]; i < count; i++) {
+        Square s = queens[i];
+        if (relative_rank(C, s) == 6 && relative_rank(C, board.king_squares[E]) == 7)
+            sums.add(C, 25, 50);
+        add_attacks(Queen, queen_attacks(s, occupancy), QueenMobilityMg, QueenMobilityEg);
     }
-    evaluate_trapped_bishops(board, context, c);
+    evaluate_trapped_bishops<C>(board, sums);
     if (chess960_mode.load(std::memory_order_relaxed))
-        evaluate_corner_bishops(board, context, c);
+        evaluate_corner_bishops<C>(board, sums);
+
+    // The sums go into the context once, after every piece has been seen.
+    context.mg += sums.mg;
+    context.eg += sums.eg;
+    context.mobility_mg += sums.mobility_mg;
+    context.mobility_eg += sums.mobility_eg;
+    context.ring_attacker_count[C] += sums.ring_attacker_count;
+    context.ring_attacker_weight[C] += sums.ring_attacker_weight;
+    context.near_king_hits[C] += sums.near_king_hits;
+    Bitboard* attacks = context.attacks[C];
+    for (PieceType t = Knight; t <= Queen; t++)
+        attacks[t] = sums.attacks[t];
     attacks[AttackAll] =
         attacks[Pawn] | attacks[Knight] | attacks[Bishop] | attacks[Rook] | attacks[Queen] | attacks[King];
 }
@@ -257,8 +298,16 @@ int game_phase(const Board& board) {
 }
 
 Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches) {
-    // 1. Material and placement, kept incrementally by the Board.
-    std::memset(&context, 0, sizeof context);
+    // 1. Material and placement, kept incrementally by the Board. The
+    //    context is reset field by field: every attack set is written below
+    //    before it is read, and a block fill of the whole record costs more.
+    context.ring_attacker_count[White] = context.ring_attacker_count[Black] = 0;
+    context.ring_attacker_weight[White] = context.ring_attacker_weight[Black] = 0;
+    context.near_king_hits[White] = context.near_king_hits[Black] = 0;
+    context.contact_mate_move[White] = context.contact_mate_move[Black] = MoveNone;
+    context.mobility_mg = context.mobility_eg = 0;
+    context.king_danger_margin = 0;
+    context.pawn_entry = nullptr;
     context.mg = board.psq_sum_mg;
     context.eg = board.psq_sum_eg;
 
@@ -300,8 +349,8 @@ Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches) {
     }
 
     // 6. Pieces: mobility, outposts, files, seventh rank, trapped pieces.
-    evaluate_pieces(board, context, White);
-    evaluate_pieces(board, context, Black);
+    evaluate_pieces<White>(board, context);
+    evaluate_pieces<Black>(board, context);
 
     // 7. King safety, which needs every attack set of both sides.
     evaluate_king_safety(board, context, White);
