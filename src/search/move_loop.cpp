@@ -40,7 +40,7 @@ MoveFacts move_facts(const Board& b, Move m, Bitboard dc, bool single_reply) {
     f.check = gives_check(b, m, dc);
     f.single_reply = single_reply;
     f.capture = is_capture(b, m);
-    f.passed_push = b.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(b, us ^ 1, Pawn));
+    f.passed_push = passed_pawn_push(b, us, from, to);
     return f;
 }
 

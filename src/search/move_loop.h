@@ -19,6 +19,10 @@ struct MoveFacts {
 };
 
 MoveFacts move_facts(const Board& board, Move move, Bitboard dc, bool single_reply);
+// A pawn of colour us moving from `from` to a square no enemy pawn can stop it from.
+inline bool passed_pawn_push(const Board& b, Color us, Square from, Square to) {
+    return b.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(b, us ^ 1, Pawn));
+}
 // The extension of a move in half plies, capped at one ply. At the root the
 // single-reply and mate-threat terms are left out by passing false.
 int move_extension(const Board& board, Move move, const MoveFacts& facts, int kind, bool mate_threat);

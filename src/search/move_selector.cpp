@@ -41,6 +41,16 @@ Value victim_value(const Board& b, Square to) {
     return code == EmptySquare ? 0 : material_mg[code];
 }
 
+// The exchange result of a capture, or 0 where it cannot be negative: a
+// victim worth at least its taker wins at least the difference whatever
+// follows, so the exchange need not be played out.
+int exchange_or_even(const Board& b, Move m) {
+    Square from = origin(m), to = destination(m);
+    if (exchange_units[b.placement[to]] >= exchange_units[b.placement[from]])
+        return 0;
+    return exchange_value(b, from, to);
+}
+
 } // namespace
 
 MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k1, Move k2, Depth d)
@@ -54,7 +64,7 @@ MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k
 void MoveSelector::score_good_captures() {
     for (int i = 0; i < count; i++) {
         Move m = moves[i].move;
-        int e = exchange_value(board, origin(m), destination(m));
+        int e = exchange_or_even(board, m);
         if (e >= 0)
             moves[i].score =
                 promotion(m) ? 2560 : victim_value(board, destination(m)) - type_of(board.placement[origin(m)]);

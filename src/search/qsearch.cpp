@@ -2,6 +2,7 @@
 // the position is quiet enough for the static evaluation to be trusted.
 #include <algorithm>
 
+#include "search/move_loop.h"
 #include "search/move_selector.h"
 #include "search/search.h"
 
@@ -48,20 +49,19 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
     int move_count = 0;
     Move move;
     while (alpha < beta && (move = selector.next_move()) != MoveNone) {
-        bool check = gives_check(board, move, dc);
         Square from = origin(move), to = destination(move);
-        bool passed_push =
-            board.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(board, us ^ 1, Pawn));
         here.current_move = move;
         move_count++;
         if (!check_here) {
             // Futility: even winning the captured piece cannot lift a
-            // null-window node above alpha.
-            if (search_params.futility_qsearch && !check && !promotion(move) && !passed_push && beta - alpha == 1 &&
+            // null-window node above alpha. Checks and passed-pawn pushes
+            // are never pruned; those two tests come last, as most moves
+            // are settled before them.
+            if (search_params.futility_qsearch && !promotion(move) && beta - alpha == 1 &&
                 board.non_pawn_sum[us] > QuiescenceFutilityMaterial) {
                 Value fv = std::max(value_on(board, to, material_mg), value_on(board, to, material_eg)) + static_value +
                            search_params.futility_margin_0 + king_margin;
-                if (fv < alpha) {
+                if (fv < alpha && !passed_pawn_push(board, us, from, to) && !gives_check(board, move, dc)) {
                     best = std::max(best, fv);
                     continue;
                 }
