@@ -379,6 +379,7 @@ void resize_table(int megabytes) {
 // Step 4 of a search: the settings every search takes afresh.
 void apply_search_settings(const Board& board, const SearchSettings& settings) {
     resize_table(settings.hash_mb);
+    trans_table.set_clear_threads(settings.threads);
     if (settings.clear_hash)
         trans_table.clear();
     search_state.ponder_enabled = settings.ponder;

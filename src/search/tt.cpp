@@ -1,10 +1,11 @@
 #include "search/tt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "board/board.h"
+#include "support/large_pages.h"
 
 TransTable trans_table;
 
@@ -22,7 +23,7 @@ int TransTable::writes() const {
     return sum;
 }
 
-TransTable::~TransTable() { std::free(allocation_); }
+TransTable::~TransTable() { free_large_block(table_, size_t(clusters_) * sizeof(Cluster)); }
 
 uint32_t TransTable::clusters_for(int64_t megabytes) {
     int64_t bytes = megabytes * (int64_t(1) << 20);
@@ -42,39 +43,26 @@ bool TransTable::resize(int megabytes) {
 
 bool TransTable::allocate(uint32_t count) {
     const uint64_t bytes = uint64_t(count) * sizeof(Cluster);
-    if ((memory_limit_ != 0 && bytes > memory_limit_) || bytes + 63 > SIZE_MAX)
+    if ((memory_limit_ != 0 && bytes > memory_limit_) || bytes > SIZE_MAX)
         return false;
-    // calloc hands out zeroed pages lazily, so a large table costs nothing
-    // until it is used; the extra 63 bytes allow aligning to a cache line.
-    // The new storage is taken before the old is let go, so that a refusal
-    // leaves the table as it was.
-    void* allocation = std::calloc(size_t(bytes) + 63, 1);
-    if (!allocation)
+    // The new block is zeroed (lazily, page by page, where the system can)
+    // and taken before the old is let go, so that a refusal leaves the
+    // table as it was.
+    void* block = allocate_large_block(size_t(bytes));
+    if (!block)
         return false;
-    std::free(allocation_);
-    allocation_ = allocation;
-    uintptr_t aligned = (reinterpret_cast<uintptr_t>(allocation_) + 63) & ~uintptr_t(63);
-    table_ = reinterpret_cast<Cluster*>(aligned);
+    free_large_block(table_, size_t(clusters_) * sizeof(Cluster));
+    table_ = static_cast<Cluster*>(block);
     clusters_ = count;
     return true;
 }
 
+void TransTable::set_clear_threads(int threads) { clear_threads_ = std::max(threads, 1); }
+
 void TransTable::clear() {
-    // A large table takes fresh zeroed pages instead of zeros written over
-    // the old ones: on a table of gigabytes that takes seconds, and
-    // "ucinewgame" or "Clear Hash" must leave the engine ready at once. A
-    // table of up to InPlaceClearClusters (128 MB) is zeroed where it is, in
-    // a few milliseconds: fresh pages would be faulted in one by one by the
-    // next search, which then runs measurably slower, most of all with
-    // several threads faulting at once. Where the system cannot give a
-    // second table for a moment, the old one is zeroed where it is.
-    if (clusters_ > InPlaceClearClusters && allocate(clusters_))
-        return;
-    for (uint32_t c = 0; c < clusters_; c++)
-        for (Slot& s : table_[c].slots) {
-            s.check.store(0, std::memory_order_relaxed);
-            s.body.store(0, std::memory_order_relaxed);
-        }
+    // Zeroed where it is, keeping its pages: fresh ones would be faulted in
+    // one at a time by the next search, which then runs slower.
+    clear_large_block(table_, size_t(clusters_) * sizeof(Cluster), clear_threads_);
 }
 
 void TransTable::begin_search() {

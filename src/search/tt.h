@@ -41,8 +41,11 @@ public:
     // entries, a new one starts empty. False when the system cannot give the
     // new size: the table is then left as it was.
     bool resize(int megabytes);
-    // Empties the table; never fails.
+    // Empties the table in place; never fails.
     void clear();
+    // The threads a clear may share its work among (the search's "Threads"),
+    // at least 1.
+    void set_clear_threads(int threads);
     // A new search: older entries become the first to be replaced.
     void begin_search();
     // The entry stored for key, if any (a snapshot; the table may change).
@@ -95,14 +98,13 @@ private:
     // Fresh zeroed storage for count clusters in place of the old; false,
     // keeping the old, when the system cannot give it.
     bool allocate(uint32_t count);
-    static constexpr uint32_t InPlaceClearClusters = (128u << 20) / 64;
     static TransEntry unpack(uint64_t key, uint64_t body);
     static void store(Slot& slot, HashKey key, uint64_t body);
     static uint64_t pack(uint32_t data, Value value, int depth);
 
     uint32_t clusters_ = 0;
-    Cluster* table_ = nullptr;
-    void* allocation_ = nullptr;
+    Cluster* table_ = nullptr; // aligned to a large page, see support/large_pages.h
+    int clear_threads_ = 1;
     uint64_t memory_limit_ = physical_memory_bytes();
     uint8_t generation_ = 0;
     // The count of saves into fresh slots, kept per search thread in a cache

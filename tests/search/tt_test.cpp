@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 #include "search/tt.h"
 
@@ -128,20 +129,29 @@ long resident_kb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Clearing takes fresh zeroed pages rather than writing over every byte, so
-// even the largest table clears at once ("ucinewgame" must be answered at once).
-TEST(TransTableClear, ClearingALargeTableWritesNoneOfIt) {
+// A clear zeroes the table where it is, shared among several threads for a
+// large one, and keeps its pages: fresh ones would be faulted in one by one
+// by the next search, which then runs slower.
+TEST(TransTableClear, ALargeTableIsClearedInPlaceByEveryThreadsSlice) {
     TransTable big;
-    big.resize(512);
+    ASSERT_TRUE(big.resize(256));
+    big.set_clear_threads(4); // four slices of 64 MB
+    big.clear();              // every page is touched now
+    const long touched = resident_kb();
     big.begin_search();
-    for (int i = 0; i < 1000; i++)
-        big.save(HashKey(i + 1) * 0x9E3779B97F4A7C15ull, 5, BoundLower, 4, make_move_word(1, 18));
-    const long before = resident_kb();
+    // Keys whose clusters lie in every part of the table, the last included.
+    std::vector<HashKey> keys;
+    for (uint32_t c = 0; c < big.cluster_count(); c += big.cluster_count() / 64)
+        keys.push_back((HashKey(c + 7) << 32) | c);
+    keys.push_back((HashKey(1) << 32) | (big.cluster_count() - 1));
+    for (HashKey k : keys)
+        big.save(k, 5, BoundLower, 4, make_move_word(1, 18));
     big.clear();
-    EXPECT_LT(resident_kb() - before, 128 * 1024) << "kilobytes written by clearing a 512 MB table";
     TransEntry e;
-    for (int i = 0; i < 1000; i++)
-        EXPECT_FALSE(big.lookup(HashKey(i + 1) * 0x9E3779B97F4A7C15ull, e));
+    for (HashKey k : keys)
+        EXPECT_FALSE(big.lookup(k, e)) << std::hex << k;
+    EXPECT_EQ(big.megabytes(), 256);
+    EXPECT_GT(resident_kb(), touched - 16 * 1024) << "kilobytes resident after the clear";
 }
 
 TEST_F(TransTableTest, FillEstimateStartsAtZeroAndReaches632AfterNWrites) {

@@ -1,0 +1,23 @@
+// Memory for the large tables (the transposition table): a block aligned to a
+// 2 MB boundary, zero-filled, which the system may back with huge pages
+// where it offers them (transparent huge pages on Linux). A table of
+// gigabytes on 4 KB pages misses the processor's address cache on almost
+// every probe; on 2 MB pages a few hundred entries of that cache cover it.
+#pragma once
+
+#include <cstddef>
+
+constexpr size_t LargePageBytes = size_t(2) << 20;
+
+// A zeroed block of at least `bytes` bytes, aligned to LargePageBytes, or
+// nullptr when the system cannot give it. Its pages may come lazily, at
+// their first touch.
+void* allocate_large_block(size_t bytes);
+// Gives back a block from allocate_large_block with the same size; nullptr
+// is ignored.
+void free_large_block(void* block, size_t bytes);
+// Zeroes a block from allocate_large_block where it is, keeping its pages,
+// with up to `threads` threads (one per slice of at least 64 MB). Pages the
+// system has not yet handed out are zero already and are left alone, so a
+// clear never brings more of the block into memory than the searches did.
+void clear_large_block(void* block, size_t bytes, int threads);
