@@ -1,9 +1,8 @@
 #include "book/book_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
+#include "support/files.h"
 #include "support/output.h"
 
 OpeningBook opening_book;
@@ -39,8 +38,7 @@ std::string open_book(const std::string& name) {
         return errno == ENOENT || errno == ENOTDIR ? "is missing" : "cannot be read";
     // A directory opens for reading on some systems and reports a nonsense
     // length; only a regular file can be a book.
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!is_regular_file(file)) {
         std::fclose(file);
         return "is not a file";
     }
@@ -48,16 +46,12 @@ std::string open_book(const std::string& name) {
     // nothing of it is kept in memory.
     std::setvbuf(file, nullptr, _IONBF, 0);
     opening_book.file = file;
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        give_up_book("Failed to open book file " + name);
-        return "cannot be read";
-    }
-    off_t length = ftello(file);
+    const int64_t length = file_length(file);
     if (length < 0) {
         give_up_book("Failed to open book file " + name);
         return "cannot be read";
     }
-    opening_book.record_count = int64_t(length) / BookRecordSize;
+    opening_book.record_count = length / BookRecordSize;
     if (opening_book.record_count == 0) {
         close_book();
         return "holds no whole 16-byte record";
@@ -86,8 +80,7 @@ std::string book_file_name() {
 
 bool read_record(int64_t index, BookRecord& record) {
     std::FILE* file = opening_book.file;
-    if (!file || index < 0 || index >= opening_book.record_count ||
-        fseeko(file, off_t(index) * BookRecordSize, SEEK_SET) != 0) {
+    if (!file || index < 0 || index >= opening_book.record_count || !seek_file(file, index * BookRecordSize)) {
         if (file)
             give_up_book("Failed to read book entry at index " + std::to_string(index));
         return false;

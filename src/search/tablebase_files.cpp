@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
+#include <filesystem>
 #include <set>
-#include <sys/stat.h>
+#include <system_error>
+
+#include "support/files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,7 +26,7 @@ std::vector<std::string> split_path(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
-        size_t end = path.find(':', start);
+        size_t end = path.find(DirectoryListSeparator, start);
         if (end == std::string::npos)
             end = path.size();
         if (end > start)
@@ -35,13 +39,17 @@ std::vector<std::string> split_path(const std::string& path) {
 // The table files of one directory, sorted so that the notices come in a
 // fixed order; false when the directory cannot be listed.
 bool list_tables(const std::string& directory, std::vector<std::string>& names) {
-    DIR* d = opendir(directory.c_str());
-    if (!d)
+    std::error_code error;
+    fs::directory_iterator entries(directory, error), end;
+    if (error)
         return false;
-    while (const dirent* e = readdir(d))
-        if (is_table_name(e->d_name))
-            names.push_back(e->d_name);
-    closedir(d);
+    for (; entries != end; entries.increment(error)) {
+        if (error)
+            return false;
+        const std::string name = entries->path().filename().string();
+        if (is_table_name(name))
+            names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return true;
 }
@@ -49,8 +57,11 @@ bool list_tables(const std::string& directory, std::vector<std::string>& names) 
 } // namespace
 
 bool is_sound_table_file(const std::string& name) {
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % 64 != 16)
+    std::error_code error;
+    if (!fs::is_regular_file(name, error))
+        return false;
+    const uintmax_t size = fs::file_size(name, error);
+    if (error || size % 64 != 16)
         return false;
     FILE* f = std::fopen(name.c_str(), "rb");
     if (!f)
@@ -66,13 +77,14 @@ TablebaseFiles scan_tablebase_files(const std::string& path) {
     TablebaseFiles found;
     std::set<std::string> names_taken;
     for (const std::string& directory : split_path(path)) {
-        struct stat st;
-        if (stat(directory.c_str(), &st) != 0) {
+        std::error_code error;
+        const fs::file_status status = fs::status(directory, error);
+        if (!fs::exists(status)) {
             found.notices.push_back("Syzygy directory " + directory + " is missing; skipped");
             continue;
         }
         std::vector<std::string> names;
-        if (!S_ISDIR(st.st_mode) || !list_tables(directory, names)) {
+        if (!fs::is_directory(status) || !list_tables(directory, names)) {
             found.notices.push_back("Syzygy directory " + directory + " cannot be read; skipped");
             continue;
         }

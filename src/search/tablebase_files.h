@@ -15,8 +15,8 @@ struct TablebaseFiles {
     std::vector<std::string> notices;     // what was left out and why, one "info string" text each
 };
 
-// The directories of path, separated by ':' (empty parts are ignored), and
-// the *.rtbw and *.rtbz files in them.
+// The directories of path, separated by ':' (on Windows ';'; empty parts are
+// ignored), and the *.rtbw and *.rtbz files in them.
 TablebaseFiles scan_tablebase_files(const std::string& path);
 
 // Whether the file at name looks like a whole table of its kind (".rtbw" or

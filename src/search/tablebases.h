@@ -24,7 +24,7 @@ enum TablebaseResult : int {
 // Whether this build can read tables at all.
 bool tablebase_support();
 // Replaces the loaded tables with those of path's directories (separated by
-// ':'); an empty path or "<empty>" unloads them. Returns the notices to
+// ':', on Windows ';'); an empty path or "<empty>" unloads them. Returns the notices to
 // show, one "info string" text each: what was skipped, and how many pieces
 // the largest table has or why there is none.
 std::vector<std::string> load_tablebases(const std::string& path);

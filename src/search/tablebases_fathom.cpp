@@ -2,16 +2,17 @@
 // its header.
 #include <tbprobe.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
+#include <chrono>
+#include <filesystem>
 #include <memory>
-#include <unistd.h>
+#include <system_error>
 
 #include "board/movegen.h"
 #include "search/tablebase_files.h"
 #include "search/tablebases.h"
+#include "support/files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,73 +20,59 @@ int loaded_pieces = 0;
 // The library cannot be initialised again after tb_free, nor with an empty
 // path once it holds tables (either crashes it): it lets go of its tables by
 // being pointed at a path that never holds any.
-constexpr const char* NoTablesPath = "/dev/null";
+const std::string NoTablesPath = NullDeviceName;
 // A private directory of links to the sound tables, made when the path's
 // directories also hold damaged ones, which the library must not see; empty
 // when it is handed the directories themselves.
 std::string link_directory;
 
-// Runs f with standard output and error sent to /dev/null: the library
-// writes lines of its own there (a refused file, and the unmapping errors of
-// its clean-up), and the engine's output must stay the engine's. Only called
-// between searches, when no other thread writes.
-template <typename F>
-void with_library_output_discarded(F f) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int out = dup(1), err = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (out < 0 || err < 0 || null < 0) {
-        f();
-    } else {
-        dup2(null, 1);
-        dup2(null, 2);
-        f();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(out, 1);
-        dup2(err, 2);
-    }
-    for (int fd : {out, err, null})
-        if (fd >= 0)
-            close(fd);
-}
-
 void remove_link_directory() {
     if (link_directory.empty())
         return;
-    if (DIR* d = opendir(link_directory.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                unlink((link_directory + "/" + e->d_name).c_str());
-        closedir(d);
-    }
-    rmdir(link_directory.c_str());
+    std::error_code error;
+    fs::remove_all(link_directory, error);
     link_directory.clear();
 }
 
-std::string absolute(const std::string& name) {
-    if (!name.empty() && name[0] == '/')
-        return name;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
+// Gives the table a second name in the directory: a symbolic link, or where
+// the system allows none (Windows without the privilege) a hard link.
+bool link_table(const fs::path& table, const fs::path& directory) {
+    std::error_code error;
+    const fs::path target = fs::absolute(table, error);
+    if (error)
+        return false;
+    const fs::path name = directory / table.filename();
+    fs::create_symlink(target, name, error);
+    if (error)
+        fs::create_hard_link(target, name, error);
+    return !error;
 }
 
 // A fresh directory of links to the tables, or an empty text when none can be made.
 std::string make_link_directory(const std::vector<std::string>& tables) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaran-syzygy-XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error)
+        return "";
+    // A name no other process has taken: create_directory fails on one that exists.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path directory;
+    for (int attempt = 0; directory.empty() && attempt < 100; attempt++) {
+        const fs::path candidate =
+            temporary / ("tessaran-syzygy-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+        if (fs::create_directory(candidate, error))
+            directory = candidate;
+    }
+    if (directory.empty())
         return "";
     for (const std::string& table : tables) {
-        const std::string name = table.substr(table.rfind('/') + 1);
-        if (symlink(absolute(table).c_str(), (pattern + "/" + name).c_str()) != 0) {
-            link_directory = pattern;
+        if (!link_table(table, directory)) {
+            link_directory = directory.string();
             remove_link_directory();
             return "";
         }
     }
-    return pattern;
+    return directory.string();
 }
 
 struct FathomPosition {
@@ -131,14 +118,17 @@ std::vector<std::string> load_tablebases(const std::string& path) {
             notices.push_back("Syzygy tables: no private directory for the sound tables could be made");
     } else if (!files.tables.empty())
         for (const std::string& d : files.directories)
-            handed_over += (handed_over.empty() ? "" : ":") + d;
+            handed_over += (handed_over.empty() ? "" : std::string(1, DirectoryListSeparator)) + d;
 
     bool ok = true;
-    with_library_output_discarded([&] {
+    // The library writes lines of its own (a refused file, the unmapping
+    // errors of its clean-up), and the engine's output must stay the
+    // engine's. Only called between searches, when no other thread writes.
+    with_standard_streams_discarded([&] {
         if (!handed_over.empty())
             ok = tb_init(handed_over.c_str());
         else if (loaded_pieces > 0)
-            tb_init(NoTablesPath);
+            tb_init(NoTablesPath.c_str());
     });
     loaded_pieces = ok && !handed_over.empty() ? int(TB_LARGEST) : 0;
     // The old links go now that the library has let go of their tables.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "search/tablebases.h"
 #include "shell/line_scanner.h"
@@ -153,7 +152,7 @@ void init_option_defaults() { init_option_defaults(processor_count()); }
 OptionRecord* find_option(const std::string& name) {
     // Option names are not case sensitive in UCI; the values keep their case.
     for (OptionRecord* r = option_table.data(); r->type != OptionEnd; r++)
-        if (strcasecmp(name.c_str(), r->name) == 0)
+        if (equal_ignoring_case(name, r->name))
             return r;
     return nullptr;
 }
@@ -233,7 +232,7 @@ void handle_setoption(LineScanner& scanner) {
     }
     set_option(name, has_value ? scanner.rest_of_line() : std::string("true"));
     // The tables load when their path is set, so that the reply says at once what was found.
-    if (strcasecmp(name.c_str(), "SyzygyPath") == 0)
+    if (equal_ignoring_case(name, "SyzygyPath"))
         for (const std::string& notice : load_tablebases(option_text("SyzygyPath")))
             write_info_string(notice);
 }

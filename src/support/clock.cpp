@@ -5,13 +5,27 @@
 
 std::atomic<int32_t> search_start_time{0};
 
+namespace {
+
+// The thread-safe breakdown into local time: both systems have one, under
+// different names and argument orders.
+void to_local_time(std::time_t seconds, std::tm& local) {
+#if defined(_WIN32)
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+}
+
+} // namespace
+
 int32_t clock_ms() {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t seconds = system_clock::to_time_t(now);
     // Round trip through local time, as the clock is defined on calendar time.
     std::tm local{};
-    localtime_r(&seconds, &local);
+    to_local_time(seconds, local);
     std::time_t s = std::mktime(&local);
     if (s == std::time_t(-1))
         s = seconds;

@@ -15,3 +15,7 @@ int parse_int(const std::string& text);
 // The first word of a line, white space around it skipped; empty when the
 // line has none.
 std::string first_word(const std::string& line);
+
+// Whether the texts are equal when ASCII letters are compared without regard
+// to case, as UCI compares option names.
+bool equal_ignoring_case(const std::string& a, const std::string& b);

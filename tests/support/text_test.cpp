@@ -28,4 +28,25 @@ TEST(TextTest, FirstWord) {
         EXPECT_EQ(first_word(line), word) << line;
 }
 
+TEST(TextTest, EqualIgnoringCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"SyzygyPath", "syzygypath", true},
+        {"HASH", "Hash", true},
+        {"", "", true},
+        {"Hash", "Hash ", false},
+        {"Hash", "Has", false},
+        {"Ponder", "Pondex", false},
+        // Only ASCII letters fold: '@' and '`' lie next to 'A' and 'a'.
+        {"@", "`", false},
+        {"[", "{", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(equal_ignoring_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
 } // namespace
