@@ -5,11 +5,13 @@ CMAKE_FLAGS ?=
 # one tuned to this machine. Passed on every call, so it never lingers in the
 # CMake cache from an earlier one.
 PORTABLE ?= 0
-CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) $(CMAKE_FLAGS)
+# ARCH=x86-64-v3 (any -march level) builds for that instruction set instead.
+ARCH ?=
+CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) -DTESSARAN_ARCH=$(ARCH) $(CMAKE_FLAGS)
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 
-.PHONY: run build exe install test test-release test-asan test-tsan bench clean
+.PHONY: run build exe install arm64 test test-release test-asan test-tsan bench clean
 
 # "make EXE=path" (as testing frameworks call it, e.g. "make -j EXE=tessaran-dev")
 # builds the Release engine and copies it to that path instead of starting it.
@@ -31,6 +33,17 @@ exe: build
 # The engine into PREFIX/bin, its manual page into PREFIX/share/man/man6.
 install: build
 	cmake --install build/release --prefix $(PREFIX)
+
+# Engines for other systems, cross-compiled here: build/arm64/tessaran
+# (Debian's g++-aarch64-linux-gnu), portable unless ARCH names a level, with the
+# tablebase prober compiled from Debian's fathom source where it can be
+# fetched (without it they build all the same, without tablebases).
+CROSS_FLAGS = -DCMAKE_BUILD_TYPE=Release -DTESSARAN_TESTS=OFF -DTESSARAN_BENCHMARKS=OFF -DTESSARAN_ARCH=$(ARCH) \
+	-DTESSARAN_FATHOM_SOURCE="$$(tools/fathom_source.sh build/fathom-source || true)" $(CMAKE_FLAGS)
+
+arm64:
+	cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake -DTESSARAN_STATIC=ON $(CROSS_FLAGS) >/dev/null
+	cmake --build build/arm64 -j $(JOBS) --target tessaran
 
 # The quick speed check: the benchmark positions searched to a fixed depth on
 # one thread, with nodes per second and the search's node-count signature.

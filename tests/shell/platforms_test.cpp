@@ -1,0 +1,225 @@
+// The engines this tree cross-compiles for other systems, driven through the
+// program that runs them here (wine for Windows, qemu-user for arm64) as a
+// GUI on that system drives them: the Linux engine's "uci" reply and bench
+// signature, "isready" answered during a search that "stop" ends, a book
+// move, a session with CRLF line ends, and the tables' verdicts.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+
+#include "book/book_files.h"
+#include "harness/syzygy_tables.h"
+#include "harness/uci_engine.h"
+
+namespace {
+
+struct Platform {
+    const char* name;    // in the test names
+    const char* engine;  // the cross-built engine; "" when it is not built
+    const char* runner;  // the program that runs it here
+    const char* missing; // why it cannot be tested here; "" when it can
+    bool windows;        // it reads paths as Windows paths (wine's drive Z: is /)
+};
+
+// Test names and failure messages name the platform.
+void PrintTo(const Platform& p, std::ostream* out) { *out << p.name; }
+
+const Platform Platforms[] = {
+    {"Arm64", TESSARAN_ARM64_ENGINE, TESSARAN_ARM64_RUNNER, TESSARAN_ARM64_MISSING, false},
+};
+
+constexpr HashKey StartKey = 0x463B96181691FC9CULL;
+
+// wine keeps its state in a prefix directory that its first run sets up, in
+// seconds: the tests have one of their own in the build tree, set up once
+// under a lock, since ctest runs them side by side.
+void prepare_wine(const Platform& p) {
+    setenv("WINEPREFIX", TESSARAN_WINE_PREFIX, 1);
+    setenv("WINEDEBUG", "-all", 1);
+    const std::string ready = std::string(TESSARAN_WINE_PREFIX) + "/tessaran-tests-ready";
+    if (access(ready.c_str(), F_OK) == 0)
+        return;
+    const int lock = open((std::string(TESSARAN_WINE_PREFIX) + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(lock, 0);
+    flock(lock, LOCK_EX);
+    if (access(ready.c_str(), F_OK) != 0) {
+        EngineProcess boot({"wineboot", "--init"}, p.runner);
+        boot.close_input();
+        EXPECT_EQ(boot.wait_exit(180000), 0) << boot.read_stderr();
+        write_file(ready, "");
+    }
+    close(lock);
+}
+
+// The cross-built engine, started through its runner.
+struct ForeignEngine : EngineProcess {
+    ForeignEngine(const Platform& p, const std::vector<std::string>& args, const std::string& working_dir = "")
+        : EngineProcess(with_engine(p, args), p.runner, working_dir) {}
+
+    static std::vector<std::string> with_engine(const Platform& p, const std::vector<std::string>& args) {
+        std::vector<std::string> all{p.engine};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }
+};
+
+// Every line up to and including the first that starts with prefix.
+std::vector<std::string> lines_until(EngineProcess& e, const std::string& prefix, int timeout_ms = 60000) {
+    std::vector<std::string> seen;
+    EXPECT_TRUE(e.read_until_prefix(prefix, timeout_ms, &seen)) << "no " << prefix;
+    return seen;
+}
+
+// The "Tablebases:" lines that "d" prints for every position of endgame.epd,
+// in order, with the tables of directory loaded.
+std::vector<std::string> table_verdicts(EngineProcess& e, const std::vector<EndgamePosition>& positions) {
+    for (const EndgamePosition& p : positions) {
+        e.send("position fen " + p.fen);
+        e.send("d");
+    }
+    e.send("isready");
+    std::vector<std::string> verdicts;
+    for (const std::string& line : lines_until(e, "readyok"))
+        if (line.rfind("Tablebases:", 0) == 0)
+            verdicts.push_back(line);
+    return verdicts;
+}
+
+class PlatformTest : public ::testing::TestWithParam<Platform> {
+protected:
+    void SetUp() override {
+        const Platform& p = GetParam();
+        if (!TESSARAN_CROSS_TESTED)
+            GTEST_SKIP() << "the engines for other systems are tested in the Release build (TESSARAN_CROSS_BUILDS=ON)";
+        if (*p.missing) {
+            if (std::getenv("TESSARAN_REQUIRE_CROSS"))
+                FAIL() << "the " << p.name << " engine must be tested here: " << p.missing;
+            GTEST_SKIP() << "the " << p.name << " engine is not tested here: " << p.missing;
+        }
+        if (p.windows)
+            prepare_wine(p);
+    }
+
+    // The engine started for a session, its banner read.
+    std::unique_ptr<ForeignEngine> start(const std::string& working_dir = "") {
+        auto e = std::make_unique<ForeignEngine>(GetParam(), std::vector<std::string>{}, working_dir);
+        auto banner = e->read_line(60000);
+        EXPECT_TRUE(banner && banner->rfind("Tessaran 2.2 MV.  ", 0) == 0) << (banner ? *banner : "<none>");
+        return e;
+    }
+
+    std::string native_path(const std::string& path) const { return GetParam().windows ? "Z:" + path : path; }
+
+    // Ends the session with "quit": exit code 0 and nothing on standard error.
+    static void quit(EngineProcess& e) {
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(60000), 0);
+        EXPECT_EQ(e.read_stderr(), "");
+    }
+};
+
+TEST_P(PlatformTest, TheUciReplyIsTheLinuxEngines) {
+    UciEngine linux_engine;
+    linux_engine.send("uci");
+    const std::vector<std::string> expected = lines_until(linux_engine, "uciok");
+    auto e = start();
+    e->send("uci");
+    EXPECT_EQ(lines_until(*e, "uciok"), expected);
+    quit(*e);
+}
+
+TEST_P(PlatformTest, BenchSearchesTheSignatureNodes) {
+    EngineProcess linux_bench({"bench"});
+    const std::vector<std::string> linux_lines = linux_bench.read_all_lines(120000);
+    ASSERT_FALSE(linux_lines.empty());
+    ForeignEngine bench(GetParam(), {"bench"});
+    const std::vector<std::string> lines = bench.read_all_lines(300000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(bench.wait_exit(60000), 0);
+    // "N nodes M nps": the same N as the Linux engine's, whatever the speed.
+    const std::regex last_line("([0-9]+) nodes [0-9]+ nps");
+    std::smatch linux_match, match;
+    ASSERT_TRUE(std::regex_match(linux_lines.back(), linux_match, last_line)) << linux_lines.back();
+    ASSERT_TRUE(std::regex_match(lines.back(), match, last_line)) << lines.back();
+    EXPECT_EQ(match[1], linux_match[1]);
+}
+
+TEST_P(PlatformTest, IsreadyIsAnsweredDuringASearchThatStopEnds) {
+    auto e = start();
+    e->send("position startpos moves e2e4");
+    e->send("go infinite");
+    lines_until(*e, "info depth 5");
+    e->send("isready");
+    for (const std::string& line : lines_until(*e, "readyok", 10000))
+        EXPECT_NE(line.rfind("bestmove", 0), 0u) << "an infinite search ended without \"stop\"";
+    e->send("stop");
+    const std::vector<std::string> end = lines_until(*e, "bestmove", 10000);
+    ASSERT_FALSE(end.empty());
+    EXPECT_TRUE(std::regex_match(end.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?")))
+        << end.back();
+    quit(*e);
+}
+
+TEST_P(PlatformTest, PlaysTheMoveOfABookInItsWorkingDirectory) {
+    TempDir dir;
+    write_file(dir.file("book.bin"), record_bytes({{StartKey, book_move("d2d4"), 1}}));
+    auto e = start(dir.path);
+    e->send("position startpos");
+    e->send("go wtime 10000 btime 10000");
+    const std::vector<std::string> lines = lines_until(*e, "bestmove");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "info string book move d2d4");
+    EXPECT_EQ(lines.back(), "bestmove d2d4");
+    quit(*e);
+}
+
+TEST_P(PlatformTest, ASessionWithCrlfLineEndsEndsAtALastLineWithoutLineFeed) {
+    auto e = start();
+    e->send_raw("uci\r\nisready\r\nposition startpos moves e2e4 e7e5\r\ngo depth 6\r\n");
+    lines_until(*e, "uciok");
+    lines_until(*e, "readyok");
+    const std::vector<std::string> search = lines_until(*e, "bestmove");
+    ASSERT_FALSE(search.empty());
+    EXPECT_NE(search.back().find("bestmove "), std::string::npos);
+    e->send_raw("isready\r\nquit");
+    e->close_input();
+    lines_until(*e, "readyok");
+    EXPECT_EQ(e->wait_exit(60000), 0);
+    EXPECT_EQ(e->read_stderr(), "");
+}
+
+TEST_P(PlatformTest, TheTablesGiveTheLinuxEnginesVerdicts) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    const std::vector<EndgamePosition> positions = endgame_positions(tables);
+    ASSERT_FALSE(positions.empty());
+    auto e = start();
+    e->send("setoption name SyzygyPath value " + native_path(tables));
+    e->send("isready");
+    const std::vector<std::string> loaded = lines_until(*e, "readyok");
+    ASSERT_FALSE(loaded.empty());
+    if (loaded.front().rfind("info string Syzygy tables are not supported", 0) == 0) {
+        if (std::getenv("TESSARAN_REQUIRE_CROSS") && !*TESSARAN_CROSS_FATHOM_MISSING)
+            FAIL() << "the " << GetParam().name << " engine was built without tablebases";
+        GTEST_SKIP() << "the " << GetParam().name << " engine was built without tablebases: "
+                     << (*TESSARAN_CROSS_FATHOM_MISSING ? TESSARAN_CROSS_FATHOM_MISSING : "see the configure step");
+    }
+    EXPECT_EQ(loaded.front(), "info string Syzygy tables: 70 files, up to 4 pieces");
+
+    UciEngine linux_engine;
+    linux_engine.send("setoption name SyzygyPath value " + tables);
+    const std::vector<std::string> expected = table_verdicts(linux_engine, positions);
+    EXPECT_EQ(expected.size(), positions.size());
+    EXPECT_EQ(table_verdicts(*e, positions), expected);
+    quit(*e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cross, PlatformTest, ::testing::ValuesIn(Platforms),
+                         [](const ::testing::TestParamInfo<Platform>& p) { return std::string(p.param.name); });
+
+} // namespace
