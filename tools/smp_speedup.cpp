@@ -14,7 +14,6 @@
 // more than 9 processors, one less than the processors (1,2,4,8,14 on 15);
 // the options' defaults. One thread is always searched first, since every
 // ratio is taken to it. "-" keeps a default: smp_speedup 14 64 - 4 8.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +28,6 @@
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
 #include "shell/options.h"
-#include "support/input.h"
 #include "support/output.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -117,12 +115,6 @@ int main(int argc, char** argv) {
         set_option("Minimum Split Depth", std::to_string(split_depth));
     if (split_threads > 0)
         set_option("Maximum Number of Threads per Split Point", std::to_string(split_threads));
-    // The searches poll their input: a pipe on which nothing arrives, so
-    // neither a terminal nor a closed input can stop them.
-    int quiet_input[2];
-    if (::pipe(quiet_input) != 0)
-        return 1;
-    set_input_descriptor(quiet_input[0]);
     set_output_sink([](const std::string&) {});
     set_option("OwnBook", "false");
     set_option("Hash", std::to_string(hash));

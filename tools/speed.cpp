@@ -7,7 +7,6 @@
 //
 // With a path the search has those Syzygy tables to probe: how much their
 // presence costs where the positions are far from them.
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -18,7 +17,6 @@
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
 #include "shell/options.h"
-#include "support/input.h"
 #include "support/output.h"
 #include "support/text.h"
 
@@ -29,12 +27,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     initialise_engine();
-    // The searches poll their input: give them a pipe on which nothing ever
-    // arrives, so neither a terminal nor a closed input can stop them.
-    int quiet_input[2];
-    if (::pipe(quiet_input) != 0)
-        return 1;
-    set_input_descriptor(quiet_input[0]);
     std::string best;
     set_output_sink([&best](const std::string& line) {
         if (line.rfind("bestmove", 0) == 0)

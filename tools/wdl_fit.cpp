@@ -17,7 +17,6 @@
 // with the results of the other half, bucket by score. With --all, fit
 // takes every game and calibrate checks every game, for a model to be fitted
 // on one set of games and checked on another played after it.
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -44,7 +43,6 @@
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "shell/uci.h"
-#include "support/input.h"
 #include "support/output.h"
 
 namespace {
@@ -80,11 +78,6 @@ bool search_score(const Board& board, int depth, int& cp) {
 
 [[noreturn]] void make_openings(const OpeningSettings& o) {
     initialise_engine();
-    // The searches poll their input: a pipe on which nothing arrives.
-    int quiet_input[2];
-    if (::pipe(quiet_input) != 0)
-        shutdown_engine(1);
-    set_input_descriptor(quiet_input[0]);
     set_option("Threads", "1");
     set_option("OwnBook", "false");
     std::mt19937 random(o.seed);

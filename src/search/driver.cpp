@@ -7,6 +7,7 @@
 #include "eval/weights.h"
 #include "search/history.h"
 #include "search/move_loop.h"
+#include "search/requests.h"
 #include "search/search.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
@@ -340,13 +341,14 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         }
     }
 
-    // 6. A ponder search that ended by itself waits for "ponderhit" or
-    //    "stop"; so does an "infinite" search, for "stop".
+    // 6. A ponder search waits for "ponderhit" or "stop", which may have
+    //    come already; so does an "infinite" search that ended by itself,
+    //    for "stop".
     if (s.ponder_mode.load(std::memory_order_relaxed)) {
-        if (wait_for_stop_or_ponderhit(true) == WaitQuit)
+        if (wait_for_release(true) == WaitQuit)
             return SearchQuit;
     } else {
-        if (limits.wait_for_stop && ended_by_itself && wait_for_stop_or_ponderhit(false) == WaitQuit)
+        if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
             return SearchQuit;
         write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
                    " time " + std::to_string(elapsed_ms()) + " hashfull " +
@@ -356,9 +358,9 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
     if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
         answer += " ponder " + move_text(plies[0].pv[1]);
-    write_line(answer);
+    write_answer(answer);
     log_footer(thread.board, plies[0].pv[0], plies[0].pv[1]);
-    return s.quit_requested.load(std::memory_order_relaxed) ? SearchQuit : SearchDone;
+    return quit_was_requested() ? SearchQuit : SearchDone;
 }
 
 // A "Hash" the system cannot give leaves the table as it was, and says so
@@ -451,9 +453,10 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     s.ponder_mode.store(limits.ponder, std::memory_order_relaxed);
     s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
     s.abort_flag.store(false, std::memory_order_relaxed);
-    s.quit_requested.store(false, std::memory_order_relaxed);
     s.root_fail_high.store(false, std::memory_order_relaxed);
     s.score_dropped.store(false, std::memory_order_relaxed);
+    // A stop or quit that came before the flags were reset still counts.
+    apply_early_requests();
     time_control.fixed_move_time = limits.move_time;
     time_control.time_bonus = 0;
     // 4-6. Options, log header, worker threads.
@@ -478,8 +481,8 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         int divisor = threads > 1 ? 2 * threads : 1;
         time_control.poll_interval = std::max(1, std::min(time_control.node_limit, DefaultPollInterval) / divisor);
     }
-    // A short time limit is checked every millisecond or so: waiting 30000
-    // nodes could overrun a small clock.
+    // A short time limit is checked more often, so that a slow processor
+    // keeps a small clock too.
     bool tight_clock =
         !s.unbounded_search.load(std::memory_order_relaxed) && time_control.time_hard_limit < TightTimeLimit;
     bool tight_move_time = limits.move_time != 0 && limits.move_time < TightTimeLimit;

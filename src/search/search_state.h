@@ -19,7 +19,9 @@ constexpr int IterationSlots = MaxIterations + 2;
 // observation only costs a little extra work.
 struct SearchState {
     std::atomic<bool> abort_flag{false};          // every search function unwinds at once
-    std::atomic<bool> quit_requested{false};      // "quit" arrived: end the process after the search
+    std::atomic<bool> stop_requested{false};      // the user asked the search to end (request_stop)
+    std::atomic<bool> quit_requested{false};      // ... and the process to end after it (request_quit)
+    std::atomic<bool> ponderhit_requested{false}; // the pondered move was played, not yet taken by the poll
     std::atomic<bool> ponder_mode{false};         // pondering: no limit is tested
     std::atomic<bool> finish_on_ponderhit{false}; // the iteration loop wanted to stop while pondering
     std::atomic<bool> unbounded_search{false};    // no clock-based limits (infinite, movetime, depth, nodes)

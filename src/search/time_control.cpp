@@ -4,14 +4,13 @@
 #include <climits>
 #include <string>
 
+#include "search/requests.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
 #include "search/tt.h"
 #include "support/clock.h"
-#include "support/input.h"
 #include "support/output.h"
-#include "support/text.h"
 
 TimeControl time_control;
 
@@ -27,25 +26,14 @@ bool any_ply1_re_search() {
 
 void raise_abort() { search_state.abort_flag.store(true, std::memory_order_relaxed); }
 
-// One line read while searching: only "stop", "ponderhit" and "quit" act;
-// "isready" is answered at once, as the protocol requires; every other line
-// is kept for the command loop, which runs it after "bestmove". The first
-// word is compared whole, as the command loop compares it.
-void handle_search_input(const std::string& line) {
-    const std::string word = first_word(line);
-    if (word == "quit") {
+// The pondered move was played: the search keeps to its clock from now on.
+// The time spent pondering counts, as elapsed runs from the ponder search's start.
+void on_ponderhit(int elapsed) {
+    SearchState& s = search_state;
+    s.ponder_mode.store(false, std::memory_order_relaxed);
+    if (current_iteration() >= 2 && !s.unbounded_search.load(std::memory_order_relaxed) &&
+        (s.finish_on_ponderhit.load(std::memory_order_relaxed) || time_is_up(elapsed)))
         raise_abort();
-        search_state.quit_requested.store(true, std::memory_order_relaxed);
-        search_state.ponder_mode.store(false, std::memory_order_relaxed);
-    } else if (word == "stop") {
-        raise_abort();
-        search_state.ponder_mode.store(false, std::memory_order_relaxed);
-    } else if (word == "ponderhit")
-        on_ponderhit();
-    else if (word == "isready")
-        write_line("readyok");
-    else
-        hold_input_line(line);
 }
 
 } // namespace
@@ -107,14 +95,9 @@ void poll() {
     TimeControl& tc = time_control;
     SearchState& s = search_state;
     int t = elapsed_ms();
-    // 1. Waiting input; a "stop" or "quit" ends the reading, so the lines
-    //    that follow it stay for the command loop.
-    while (!search_aborted() && input_waiting()) {
-        std::string line;
-        if (!read_input_line(line))
-            line = "quit";
-        handle_search_input(line);
-    }
+    // 1. A ponderhit is taken here, on the thread that reads the clock.
+    if (take_ponderhit_request())
+        on_ponderhit(t);
     // 2. The progress line, once a second.
     if (t < 1000 || tc.last_info_time > t)
         tc.last_info_time = 0;
@@ -137,16 +120,6 @@ void poll() {
     if (tc.fixed_move_time != 0 && t >= tc.fixed_move_time)
         raise_abort();
     if (n >= 3 && tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
-        raise_abort();
-}
-
-void on_ponderhit() {
-    SearchState& s = search_state;
-    int t = elapsed_ms();
-    s.ponder_mode.store(false, std::memory_order_relaxed);
-    // The time spent pondering counts: elapsed runs from the ponder search's start.
-    if (current_iteration() >= 2 && !s.unbounded_search.load(std::memory_order_relaxed) &&
-        (s.finish_on_ponderhit.load(std::memory_order_relaxed) || time_is_up(t)))
         raise_abort();
 }
 
@@ -175,21 +148,4 @@ bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_
     if (t > (int64_t(tc.time_target) + tc.time_bonus) * 80 / 128)
         stop = true;
     return stop;
-}
-
-WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends) {
-    std::string line;
-    for (;;) {
-        if (!read_input_line(line))
-            return WaitQuit;
-        std::string word = first_word(line);
-        if (word == "quit")
-            return WaitQuit;
-        if (word == "stop" || (ponderhit_ends && word == "ponderhit"))
-            return WaitEnded;
-        if (word == "isready")
-            write_line("readyok");
-        else if (word != "ponderhit")
-            hold_input_line(line); // for the command loop, after "bestmove"
-    }
 }

@@ -1,6 +1,6 @@
 // How long a search may run and what ends it: the time allotment before the
-// search, the iteration-stop rule between iterations, and the poll that
-// reads "stop", "ponderhit" and "quit" while the search runs.
+// search, the iteration-stop rule between iterations, and the poll of the
+// clock and the limits while the search runs.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,24 @@
 #include "search/search_thread.h"
 
 struct TimeControl {
-    int time_target = 0;       // the normal time for this move, ms
-    int time_hard_limit = 0;   // never searched beyond, ms
-    int time_bonus = 0;        // extra time while the best move is unstable, ms
-    int fixed_move_time = 0;   // "movetime", 0 = none
-    int depth_limit = 0;       // "depth" in plies, 0 = none
-    int node_limit = 0;        // "nodes", 0 = none
-    int poll_interval = 30000; // thread-0 nodes between polls
-    int last_info_time = 0;    // elapsed time of the last progress line; kept across searches
+    int time_target = 0;      // the normal time for this move, ms
+    int time_hard_limit = 0;  // never searched beyond, ms
+    int time_bonus = 0;       // extra time while the best move is unstable, ms
+    int fixed_move_time = 0;  // "movetime", 0 = none
+    int depth_limit = 0;      // "depth" in plies, 0 = none
+    int node_limit = 0;       // "nodes", 0 = none
+    int poll_interval = 4096; // thread-0 nodes between polls
+    int last_info_time = 0;   // elapsed time of the last progress line; kept across searches
 };
 
 extern TimeControl time_control;
 
-constexpr int DefaultPollInterval = 30000;
+// The poll reads the clock, nothing else: "stop" and "quit" reach the search
+// as flags at once, whatever the interval. 4096 nodes are a millisecond or
+// two on a desktop processor, so every time limit is kept to about that.
+constexpr int DefaultPollInterval = 4096;
 // Polls this often when a clock limit or move time under TightTimeLimit
-// applies, so the search notices the limit within about a millisecond.
+// applies, so that a slow processor (or an emulator) keeps a small clock too.
 constexpr int TightPollInterval = 1000;
 constexpr int TightTimeLimit = 5000;
 
@@ -52,10 +55,9 @@ int64_t nodes_per_second();
 // ms after it started: the hard limit, or the target plus the extra time.
 bool time_is_up(int elapsed);
 
-// Reads waiting input, writes the once-a-second progress line and raises the
-// abort flag when a limit is reached.
+// Takes a ponderhit request, writes the once-a-second progress line and
+// raises the abort flag when a limit is reached.
 void poll();
-void on_ponderhit();
 
 // Counts a node of thread 0 (the one thread that polls) and polls every
 // poll_interval of them.
@@ -71,9 +73,3 @@ inline void count_poll_node(SearchThread& main_thread) {
 // the first move of the root line, first_nodes the nodes spent on the first
 // root candidate over the search, elapsed the ms since the search started.
 bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, int elapsed);
-
-enum WaitResult : int { WaitEnded = 0, WaitQuit = 1 };
-// Blocks until "stop" (or "ponderhit" when ponderhit_ends) or "quit" arrives;
-// answers "isready" meanwhile and keeps other lines for the command loop.
-// End of input counts as "quit".
-WaitResult wait_for_stop_or_ponderhit(bool ponderhit_ends);

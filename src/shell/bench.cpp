@@ -1,7 +1,5 @@
 #include "shell/bench.h"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "board/board.h"
@@ -9,9 +7,9 @@
 #include "search/search_thread.h"
 #include "search/tt.h"
 #include "shell/bench_positions.h"
+#include "shell/command_input.h"
 #include "shell/options.h"
 #include "shell/settings.h"
-#include "support/input.h"
 #include "support/output.h"
 #include "support/text.h"
 
@@ -37,22 +35,6 @@ bool hash_and_threads_in_range(const std::string& hash_text, const std::string& 
     return true;
 }
 
-// Gives the searches a pipe on which nothing ever arrives as their input.
-void read_quiet_input() {
-    int quiet[2];
-    if (::pipe(quiet) == 0)
-        set_input_descriptor(quiet[0]);
-}
-
-// Started with its input already closed (from a script, in the background),
-// the timed benchmark would take the end of input for "quit" at its first
-// poll and end after a few milliseconds as if it had run. It has no GUI to
-// lose, so it then reads from a quiet pipe instead.
-void keep_input_open() {
-    if (input_ended())
-        read_quiet_input();
-}
-
 // Runs one search and adds its wall time to ms.
 SearchOutcome timed_search(const Board& board, const SearchLimits& limits, double& ms) {
     auto start = std::chrono::steady_clock::now();
@@ -73,8 +55,8 @@ int run_fixed_depth_benchmark(const std::string& hash_text, const std::string& t
     set_option("Hash", hash_text);
     set_option("Threads", threads_text);
     set_option("OwnBook", "false");
-    // Nothing typed may stop a search and so change the node count.
-    read_quiet_input();
+    // Nothing typed may stop a search and so change the node count: these
+    // searches never take the input's words.
     uint64_t all_nodes = 0;
     double all_ms = 0;
     for (int i = 0; i < BenchPositionCount; i++) {
@@ -130,7 +112,6 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
     set_option("OwnBook", "false");
     set_option("Use Search Log", "true");
     set_option("Search Log Filename", "bench.txt");
-    keep_input_open();
 
     uint64_t all_nodes = 0;
     double all_ms = 0;
@@ -141,6 +122,8 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
         SearchLimits limits;
         limits.infinite = true;
         limits.move_time = move_time;
+        // "stop" skips to the next position, "quit" ends the run.
+        SearchInput search_input;
         SearchOutcome outcome = timed_search(board, limits, all_ms);
         all_nodes += total_nodes();
         // "quit" typed during the benchmark ends it like any search.

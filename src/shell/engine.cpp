@@ -24,10 +24,10 @@
 #include "support/random.h"
 
 void initialise_engine() {
-    // 1. Unbuffered streams, so every line reaches the GUI at once and the C
-    //    and C++ layers write in program order.
+    // 1. Unbuffered output, so every line reaches the GUI at once and the C
+    //    and C++ layers write in program order. Standard input keeps its
+    //    buffer: one thread alone reads it.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::ios::sync_with_stdio(true);
     std::cout.setf(std::ios::unitbuf);
     // 2. Fixed seed: the signature keys drawn below must be the same on every run.

@@ -6,8 +6,9 @@
 #include "eval/evaluate.h"
 #include "eval/weights.h"
 #include "search/driver.h"
+#include "search/requests.h"
 #include "search/search_thread.h"
-#include "search/time_control.h"
+#include "shell/command_input.h"
 #include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
@@ -93,6 +94,8 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
 }
 
 void handle_go(LineScanner& scanner) {
+    // "stop", "quit", "ponderhit" and "isready" act at once from here on.
+    SearchInput search_input;
     SearchLimits limits = parse_go(root_board, scanner);
     limits.fifty_move_clock = root_fifty_move_clock();
     // The book answers at once with "bestmove" alone, unless the search is
@@ -106,7 +109,7 @@ void handle_go(LineScanner& scanner) {
             chess960_mode = option_bool("UCI_Chess960");
             write_info_string("book move " + move_text(m));
             write_line(book_score_line(m));
-            write_line("bestmove " + move_text(m));
+            write_answer("bestmove " + move_text(m));
             return;
         }
     }
@@ -117,9 +120,9 @@ void handle_go(LineScanner& scanner) {
         const bool with_wdl = option_bool("UCI_ShowWDL");
         write_line(generate_legal(root_board, legal) == 0 ? no_move_score_line(root_board, with_wdl)
                                                           : "info depth 0 " + score_field(0, root_board, with_wdl));
-        if ((limits.wait_for_stop || limits.ponder) && wait_for_stop_or_ponderhit(limits.ponder) == WaitQuit)
+        if ((limits.wait_for_stop || limits.ponder) && wait_for_release(limits.ponder) == WaitQuit)
             shutdown_engine(0);
-        write_line("bestmove " + move_text(MoveNone));
+        write_answer("bestmove " + move_text(MoveNone));
         return;
     }
     // The search options are read only now, when a search runs.

@@ -7,12 +7,12 @@
 #include "search/search_thread.h"
 #include "search/tablebases.h"
 #include "search/tt.h"
+#include "shell/command_input.h"
 #include "shell/engine.h"
 #include "shell/go.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "shell/position.h"
-#include "support/input.h"
 #include "support/output.h"
 
 namespace {
@@ -83,7 +83,7 @@ void dispatch_command(const std::string& line) {
     else if (word == "ucinewgame")
         handle_ucinewgame();
     else if (word == "isready")
-        write_line("readyok");
+        answer_isready();
     else if (word == "position")
         handle_position(scanner);
     else if (word == "setoption")
@@ -110,7 +110,7 @@ void command_loop() {
     set_from_fen(root_board, start_fen);
     std::string line;
     for (;;) {
-        if (!read_command_line(line))
+        if (!command_input()->next_command(line))
             line = "quit";
         dispatch_command(line);
     }

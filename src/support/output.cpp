@@ -3,18 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Both are never destroyed: the input reader may still be answering a line
+// while the process ends.
 namespace {
 
 std::function<void(const std::string&)>& sink() {
-    static std::function<void(const std::string&)> s;
-    return s;
+    static auto* s = new std::function<void(const std::string&)>;
+    return *s;
 }
 
 } // namespace
 
 std::recursive_mutex& output_mutex() {
-    static std::recursive_mutex m;
-    return m;
+    static auto* m = new std::recursive_mutex;
+    return *m;
 }
 
 void write_line(const std::string& text) {

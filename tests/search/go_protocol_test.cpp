@@ -228,11 +228,13 @@ TEST(GoCommand, RootWithoutLegalMovesSaysOnlyItsScore) {
              {Waiting{"go infinite", "stop", true}, Waiting{"go ponder wtime 1000 btime 1000", "ponderhit", false},
               Waiting{"go ponder wtime 1000 btime 1000", "stop", false}}) {
             e.send(w.go);
-            e.send("isready");
             std::vector<std::string> before;
+            ASSERT_TRUE(e.read_until_prefix(score, 5000, &before)) << w.go;
+            // The score alone, and then the search waits: "isready" is
+            // answered with nothing before it.
+            e.send("isready");
             ASSERT_TRUE(e.read_until_prefix("readyok", 5000, &before)) << w.go;
-            before.erase(std::remove(before.begin(), before.end(), "readyok"), before.end());
-            EXPECT_EQ(before, std::vector<std::string>{score}) << fen << ", " << w.go;
+            EXPECT_EQ(before, (std::vector<std::string>{score, "readyok"})) << fen << ", " << w.go;
             e.send(w.ending);
             std::vector<std::string> after = e.until_bestmove(5000);
             ASSERT_EQ(after.size(), w.nodes_line ? 2u : 1u) << w.go << " " << w.ending;
@@ -379,6 +381,41 @@ TEST(GoCommand, LinesSentDuringASearchRunAfterItsBestmove) {
             }
         }
     }
+}
+
+// A thousand lines during a search, every tenth an "isready": each ping is
+// answered before "bestmove", and every other line runs after it, all of
+// them, in the order sent (an unknown command echoes its line).
+TEST(GoCommand, AThousandLinesDuringASearchAllRunInOrderAfterIt) {
+    Engine e;
+    e.position(MiddleGameFen);
+    e.send("go infinite");
+    std::string burst;
+    int pings = 0;
+    std::vector<std::string> echoes;
+    for (int i = 0; i < 1000; i++) {
+        if (i % 10 == 0) {
+            burst += "isready\n";
+            pings++;
+        } else {
+            burst += "line" + std::to_string(i) + "\n";
+            echoes.push_back("Unknown command: line" + std::to_string(i));
+        }
+    }
+    e.send(burst + "stop");
+    std::vector<std::string> lines = e.until_bestmove(10000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "readyok"), pings);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Unknown", 0) == 0; }), 0)
+        << "no line runs before the answer";
+    std::vector<std::string> after;
+    for (size_t i = 0; i < echoes.size(); i++) {
+        auto line = e.read_line(5000);
+        ASSERT_TRUE(line) << "line " << i << " of " << echoes.size();
+        after.push_back(*line);
+    }
+    EXPECT_EQ(after, echoes);
 }
 
 // Where a game stands by the rules: the board, the plies since the last

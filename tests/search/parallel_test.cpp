@@ -4,7 +4,6 @@
 // leave one legal answer and a clean exit. Suites are named Thread... so
 // that the thread-sanitizer run picks them up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +19,6 @@
 #include "shell/bench_positions.h"
 #include "shell/options.h"
 #include "shell/settings.h"
-#include "support/input.h"
 #include "support/output.h"
 
 namespace {
@@ -88,7 +86,6 @@ TEST(ThreadSearch, FindsMatesWithTheirLinesOnEveryThreadCount) {
 
 // The search in this process, as "go" runs it, with its output captured.
 struct ThreadDriver : ::testing::Test {
-    int quiet_input[2] = {-1, -1};
     std::vector<std::string> lines;
     // Called for every line, on the searching thread.
     std::function<void(const std::string&)> on_line;
@@ -96,9 +93,6 @@ struct ThreadDriver : ::testing::Test {
     void SetUp() override {
         init_search_tables();
         reset_options();
-        // The search polls its input: a pipe on which nothing arrives.
-        ASSERT_EQ(::pipe(quiet_input), 0);
-        set_input_descriptor(quiet_input[0]);
         set_output_sink([this](const std::string& line) {
             lines.push_back(line);
             if (on_line)
@@ -109,9 +103,6 @@ struct ThreadDriver : ::testing::Test {
     void TearDown() override {
         stop_threads();
         set_output_sink(nullptr);
-        set_input_descriptor(STDIN_FILENO);
-        ::close(quiet_input[0]);
-        ::close(quiet_input[1]);
         reset_options();
     }
 };

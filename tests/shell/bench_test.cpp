@@ -13,15 +13,15 @@
 #include "search/tt.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
+#include "shell/command_input.h"
 #include "shell/engine.h"
 #include "shell/options.h"
-#include "support/input.h"
 #include "support/output.h"
 
 namespace {
 
 // Runs in a fresh temporary directory (where "bench.txt" goes), with the
-// engine's output captured and the input on a pipe the test controls.
+// engine's output captured and an input of lines the test gives.
 class BenchRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initialise_engine(); }
@@ -30,16 +30,11 @@ protected:
         ASSERT_FALSE(dir.path.empty());
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        ASSERT_EQ(::pipe(input), 0);
-        set_input_descriptor(input[0]);
         set_output_sink([this](const std::string& line) { output.push_back(line); });
     }
     void TearDown() override {
         set_output_sink(nullptr);
-        set_input_descriptor(0);
-        ::close(input[0]);
-        if (input[1] >= 0)
-            ::close(input[1]);
+        set_command_input(nullptr);
         ASSERT_EQ(chdir(old_dir), 0);
     }
     std::vector<std::string> log_lines() const { return file_lines(dir.file("bench.txt")); }
@@ -53,7 +48,6 @@ protected:
 
     TempDir dir;
     char old_dir[PATH_MAX];
-    int input[2] = {-1, -1};
     std::vector<std::string> output;
 };
 
@@ -94,10 +88,11 @@ TEST_F(BenchRun, SearchesEveryPositionAndAppendsOneRecordEach) {
 }
 
 TEST_F(BenchRun, StopSkipsAPositionAndQuitEndsTheRun) {
-    // Both lines wait from the start: the first search stops at its first
-    // poll, the second reads "quit".
-    std::string lines = "stop\nquit\n";
-    ASSERT_EQ(::write(input[1], lines.data(), lines.size()), ssize_t(lines.size()));
+    // Both lines wait from the start: the first search takes "stop", the
+    // second "quit".
+    std::istringstream lines("stop\nquit\n");
+    CommandInput input(lines, EndOfInput::Ignored);
+    set_command_input(&input);
     EXPECT_EQ(run_benchmark("32", "1", 60000), 0);
     EXPECT_EQ(lines_starting(output, "bestmove ").size(), 2u);
     EXPECT_EQ(lines_starting(log_lines(), "Searching: ").size(), 2u);
@@ -105,8 +100,9 @@ TEST_F(BenchRun, StopSkipsAPositionAndQuitEndsTheRun) {
 }
 
 TEST_F(BenchRun, ClosedInputDoesNotEndTheRun) {
-    ::close(input[1]);
-    input[1] = -1;
+    std::istringstream nothing;
+    CommandInput input(nothing, EndOfInput::Ignored);
+    set_command_input(&input);
     EXPECT_EQ(run_benchmark("8", "1", 20), 0);
     EXPECT_EQ(lines_starting(output, "bestmove ").size(), size_t(BenchPositionCount));
 }

@@ -139,6 +139,19 @@ TEST(Protocol, LeadingBlanksAndCarriageReturnsAreIgnored) {
     EXPECT_EQ(engine.read_line(), "readyok");
     engine.send("isready\r");
     EXPECT_EQ(engine.read_line(), "readyok");
+    // A whole session with CR LF line ends, the search words included.
+    engine.send("position startpos moves e2e4\r\ngo infinite\r\nisready\r");
+    std::vector<std::string> seen;
+    EXPECT_TRUE(engine.read_until_prefix("readyok", 10000, &seen));
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("bestmove", 0) == 0; }),
+              0);
+    engine.send("stop\r");
+    EXPECT_TRUE(engine.read_until_prefix("bestmove", 10000));
+    // The last line, without a line feed, counts once the input ends.
+    engine.send_raw("isready");
+    engine.close_input();
+    EXPECT_EQ(engine.read_line(), "readyok");
+    EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 TEST(Protocol, SetoptionReportsUnknownNamesOnly) {

@@ -1,0 +1,114 @@
+#include "shell/command_input.h"
+
+#include <iostream>
+
+#include "search/requests.h"
+#include "support/output.h"
+#include "support/text.h"
+
+namespace {
+
+constexpr const char* ReadyReply = "readyok";
+
+CommandInput* installed_input = nullptr;
+
+} // namespace
+
+CommandInput::CommandInput(std::istream& input, EndOfInput end) : in(input), end_of_input(end) {
+    reader = std::thread([this] { read_lines(); });
+}
+
+CommandInput::~CommandInput() {
+    if (reader.joinable())
+        reader.join();
+}
+
+void CommandInput::read_lines() {
+    std::string line;
+    while (std::getline(in, line)) {
+        // A CR LF line end (Windows, and some GUIs elsewhere) counts as one.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!search_listening || !take_search_word(line)) {
+            lines.push_back(line);
+            arrived.notify_one();
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+    if (search_listening)
+        take_end_of_input();
+    arrived.notify_all();
+}
+
+bool CommandInput::take_search_word(const std::string& line) {
+    const std::string word = first_word(line);
+    if (word == "isready")
+        return write_before_answer(ReadyReply);
+    if (word == "ponderhit")
+        return request_ponderhit();
+    if (word == "stop" || word == "quit") {
+        const bool taken = word == "stop" ? request_stop() : request_quit();
+        if (taken)
+            search_listening = false;
+        return taken;
+    }
+    return false;
+}
+
+void CommandInput::take_end_of_input() {
+    if (end_of_input == EndOfInput::Quits && request_quit())
+        search_listening = false;
+}
+
+bool CommandInput::next_command(std::string& line) {
+    std::unique_lock<std::mutex> lock(mutex);
+    arrived.wait(lock, [this] { return !lines.empty() || ended; });
+    if (lines.empty())
+        return false;
+    line = std::move(lines.front());
+    lines.pop_front();
+    return true;
+}
+
+void CommandInput::wait_for_end_of_input() {
+    std::unique_lock<std::mutex> lock(mutex);
+    arrived.wait(lock, [this] { return ended; });
+}
+
+void CommandInput::begin_search() {
+    std::lock_guard<std::mutex> lock(mutex);
+    clear_search_requests();
+    search_listening = true;
+    // The lines that came before the search started, up to a "stop" or
+    // "quit", are read as if they had come during it.
+    std::deque<std::string> kept;
+    while (search_listening && !lines.empty()) {
+        if (!take_search_word(lines.front()))
+            kept.push_back(std::move(lines.front()));
+        lines.pop_front();
+    }
+    if (search_listening && ended)
+        take_end_of_input();
+    lines.insert(lines.begin(), kept.begin(), kept.end());
+}
+
+void CommandInput::end_search() {
+    std::lock_guard<std::mutex> lock(mutex);
+    search_listening = false;
+}
+
+CommandInput* command_input() { return installed_input; }
+
+void set_command_input(CommandInput* input) { installed_input = input; }
+
+void start_standard_input(EndOfInput end_of_input) {
+    // Never destroyed: the reader may still be blocked in a read when the
+    // process ends, and nothing it uses may be torn down under it.
+    CommandInput* input = new CommandInput(std::cin, end_of_input);
+    input->detach_reader();
+    set_command_input(input);
+}
+
+void answer_isready() { write_line(ReadyReply); }
