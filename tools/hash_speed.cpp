@@ -9,7 +9,6 @@
 // The table is not cleared between the positions of a pass, so that the
 // first pass fills a fresh table as a game would; the node counts of the two
 // passes differ from the speed check's for that reason.
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +22,6 @@
 #include "shell/engine.h"
 #include "shell/options.h"
 #include "shell/settings.h"
-#include "support/input.h"
 #include "support/output.h"
 #include "support/text.h"
 
@@ -62,10 +60,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     initialise_engine();
-    int quiet_input[2];
-    if (::pipe(quiet_input) != 0)
-        return 1;
-    set_input_descriptor(quiet_input[0]);
     set_output_sink([](const std::string&) {});
     set_option("Threads", "1");
     set_option("OwnBook", "false");
