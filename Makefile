@@ -7,7 +7,10 @@ CMAKE_FLAGS ?=
 PORTABLE ?= 0
 # ARCH=x86-64-v3 (any -march level) builds for that instruction set instead.
 ARCH ?=
-CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) -DTESSARAN_ARCH=$(ARCH) $(CMAKE_FLAGS)
+# PEXT=ON or OFF overrides the choice of slider lookups (AUTO: PEXT where
+# this machine runs it fast, never in the portable, ARCH= or cross builds).
+PEXT ?= AUTO
+CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) -DTESSARAN_ARCH=$(ARCH) -DTESSARAN_PEXT=$(PEXT) $(CMAKE_FLAGS)
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 

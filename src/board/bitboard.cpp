@@ -242,7 +242,7 @@ void init_slider_table(const Step (&steps)[4], int first_direction, Bitboard (&r
             Bitboard attacks = 0;
             for (int d = first_direction; d < first_direction + 4; d++)
                 attacks |= ray_attacks(d, s, occupancy);
-            table[total + slider_index(occupancy, relevant[s], multiplier[s], shift[s])] = attacks;
+            table[total + slider_slot(occupancy, relevant[s], multiplier[s], shift[s])] = attacks;
             occupancy = (occupancy - relevant[s]) & relevant[s];
         } while (occupancy);
         total += uint32_t(1) << (32 - shift[s]);

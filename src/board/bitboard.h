@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(TESSARAN_USE_PEXT)
+#include <immintrin.h>
+#endif
 
 #include "board/types.h"
 
@@ -110,12 +113,28 @@ inline uint32_t slider_index(Bitboard occupancy, Bitboard relevant, SliderMultip
     return ((low * multiplier.low) ^ (high * multiplier.high)) >> shift;
 }
 
+// The slot of an occupancy in its square's block, the one the tables are
+// filled and read by. Where the build chose it (TESSARAN_USE_PEXT: a
+// processor with a fast BMI2 PEXT, see CMakeLists.txt), the occupied relevant
+// squares packed into the low bits by one instruction, so the subsets sit in
+// counting order; otherwise the multiplier hash. Both fill the same blocks
+// with the same attack sets, only in another order.
+inline uint32_t slider_slot(Bitboard occupancy, Bitboard relevant, SliderMultiplier multiplier, int shift) {
+#if defined(TESSARAN_USE_PEXT)
+    (void)multiplier;
+    (void)shift;
+    return uint32_t(_pext_u64(occupancy, relevant));
+#else
+    return slider_index(occupancy, relevant, multiplier, shift);
+#endif
+}
+
 inline Bitboard rook_attacks(Square s, Bitboard occupancy) {
-    return rook_table[rook_base[s] + slider_index(occupancy, rook_relevant[s], rook_multiplier[s], rook_shift[s])];
+    return rook_table[rook_base[s] + slider_slot(occupancy, rook_relevant[s], rook_multiplier[s], rook_shift[s])];
 }
 inline Bitboard bishop_attacks(Square s, Bitboard occupancy) {
     return bishop_table[bishop_base[s] +
-                        slider_index(occupancy, bishop_relevant[s], bishop_multiplier[s], bishop_shift[s])];
+                        slider_slot(occupancy, bishop_relevant[s], bishop_multiplier[s], bishop_shift[s])];
 }
 inline Bitboard queen_attacks(Square s, Bitboard occupancy) {
     return rook_attacks(s, occupancy) | bishop_attacks(s, occupancy);

@@ -225,8 +225,8 @@ TEST_F(BitboardTest, AttackTablesAreTheWalkedOnesBitForBit) {
                 for (int j = 0; j < count; j++)
                     if (k & (uint32_t(1) << j))
                         occupancy |= square_bit[squares[j]];
-                walked[slider.base[s] + slider_index(occupancy, slider.relevant[s], slider.multiplier[s],
-                                                     slider.shift[s])] = slider.slow(s, occupancy);
+                walked[slider.base[s] + slider_slot(occupancy, slider.relevant[s], slider.multiplier[s],
+                                                    slider.shift[s])] = slider.slow(s, occupancy);
             }
         }
         EXPECT_EQ(walked, std::vector<Bitboard>(slider.table, slider.table + slider.size));
