@@ -28,9 +28,14 @@ void clear_large_block(void* block, size_t bytes, int threads) {
     char* const base = static_cast<char*>(block);
     const size_t slices = std::clamp<size_t>(bytes / ClearSliceBytes, 1, size_t(std::max(threads, 1)));
     const size_t slice = rounded_up((bytes + slices - 1) / slices);
-    auto zero = [base, bytes, slice](size_t i) {
+    const bool whole = bytes <= WholeClearBytes;
+    auto zero = [base, bytes, slice, whole](size_t i) {
         const size_t start = std::min(i * slice, bytes);
-        zero_in_memory(base + start, std::min(slice, bytes - start));
+        const size_t length = std::min(slice, bytes - start);
+        if (whole)
+            std::memset(base + start, 0, length);
+        else
+            zero_in_memory(base + start, length);
     };
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < slices; i++)

@@ -17,7 +17,10 @@ void* allocate_large_block(size_t bytes);
 // is ignored.
 void free_large_block(void* block, size_t bytes);
 // Zeroes a block from allocate_large_block where it is, keeping its pages,
-// with up to `threads` threads (one per slice of at least 64 MB). Pages the
-// system has not yet handed out are zero already and are left alone, so a
-// clear never brings more of the block into memory than the searches did.
+// with up to `threads` threads (one per slice of at least 64 MB). A block of
+// up to WholeClearBytes is written whole, so that its pages come into memory
+// now rather than one by one in the next search; in a larger one, pages the
+// system has not yet handed out are zero already and are left alone, so its
+// clear never brings more of it into memory than the searches did.
+constexpr size_t WholeClearBytes = size_t(128) << 20;
 void clear_large_block(void* block, size_t bytes, int threads);

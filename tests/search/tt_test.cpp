@@ -136,20 +136,21 @@ TEST(TransTableClear, ALargeTableIsClearedInPlaceByEveryThreadsSlice) {
     TransTable big;
     ASSERT_TRUE(big.resize(256));
     big.set_clear_threads(4); // four slices of 64 MB
-    big.clear();              // every page is touched now
-    const long touched = resident_kb();
     big.begin_search();
-    // Keys whose clusters lie in every part of the table, the last included.
+    // A key in every 4 KB page of the table (64 clusters), the last cluster included.
     std::vector<HashKey> keys;
-    for (uint32_t c = 0; c < big.cluster_count(); c += big.cluster_count() / 64)
+    for (uint32_t c = 0; c < big.cluster_count(); c += 64)
         keys.push_back((HashKey(c + 7) << 32) | c);
     keys.push_back((HashKey(1) << 32) | (big.cluster_count() - 1));
     for (HashKey k : keys)
         big.save(k, 5, BoundLower, 4, make_move_word(1, 18));
+    const long touched = resident_kb();
     big.clear();
     TransEntry e;
+    size_t found = 0;
     for (HashKey k : keys)
-        EXPECT_FALSE(big.lookup(k, e)) << std::hex << k;
+        found += big.lookup(k, e);
+    EXPECT_EQ(found, 0u);
     EXPECT_EQ(big.megabytes(), 256);
     EXPECT_GT(resident_kb(), touched - 16 * 1024) << "kilobytes resident after the clear";
 }

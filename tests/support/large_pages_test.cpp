@@ -1,11 +1,21 @@
 #include "support/large_pages.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 
 namespace {
+
+// Pages of this process in memory, in kilobytes (0 where the system does not say).
+long resident_kb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 // Sizes below, at and above a large page, and one that is not a multiple of one.
 TEST(LargeBlock, IsAlignedToALargePageZeroedAndWritableToItsEnd) {
@@ -46,6 +56,20 @@ TEST(LargeBlock, ASizeNoSystemCanGiveIsRefused) {
     EXPECT_EQ(allocate_large_block(0), nullptr);
     EXPECT_EQ(allocate_large_block(SIZE_MAX - 4096), nullptr);
     free_large_block(nullptr, 0); // ignored
+}
+
+// Beyond WholeClearBytes a clear writes only the pages in memory: the rest
+// stay out of it (and are zero already).
+TEST(LargeBlock, AClearOfALargeBlockLeavesUntouchedPagesOutOfMemory) {
+    const size_t bytes = 2 * WholeClearBytes;
+    unsigned char* block = static_cast<unsigned char*>(allocate_large_block(bytes));
+    ASSERT_NE(block, nullptr);
+    block[LargePageBytes / 2] = 1;
+    const long before = resident_kb();
+    clear_large_block(block, bytes, 2);
+    EXPECT_LT(resident_kb() - before, 16 * 1024) << "kilobytes brought into memory by the clear";
+    EXPECT_EQ(block[LargePageBytes / 2], 0);
+    free_large_block(block, bytes);
 }
 
 } // namespace
