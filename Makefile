@@ -10,7 +10,12 @@ ARCH ?=
 # PEXT=ON or OFF overrides the choice of slider lookups (AUTO: PEXT where
 # this machine runs it fast, never in the portable, ARCH= or cross builds).
 PEXT ?= AUTO
+# PGO=1 makes "make build" a profile-guided build: an instrumented engine,
+# its training run ("tessaran bench"), then the engine built from the profile.
+PGO ?= 0
 CONFIGURE_FLAGS = -DTESSARAN_PORTABLE=$(PORTABLE) -DTESSARAN_ARCH=$(ARCH) -DTESSARAN_PEXT=$(PEXT) $(CMAKE_FLAGS)
+RELEASE_CONFIGURE = cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS)
+PGO_DATA = $(CURDIR)/build/release/pgo-data
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 
@@ -26,9 +31,26 @@ endif
 run: build
 	@exec ./build/release/tessaran
 
+ifeq ($(PGO),1)
+# The training run must count the benchmark's nodes as the profiled engine
+# does: the profile changes the code's layout, never the search.
 build:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_FLAGS) >/dev/null
+	rm -rf $(PGO_DATA)
+	$(RELEASE_CONFIGURE) -DTESSARAN_PGO=GENERATE -DTESSARAN_PGO_DIR=$(PGO_DATA) >/dev/null
 	cmake --build build/release -j $(JOBS) --target tessaran
+	./build/release/tessaran bench </dev/null | tail -n 1 > build/release/pgo-training.txt
+	$(RELEASE_CONFIGURE) -DTESSARAN_PGO=USE -DTESSARAN_PGO_DIR=$(PGO_DATA) >/dev/null
+	cmake --build build/release -j $(JOBS) --target tessaran
+	./build/release/tessaran bench </dev/null | tail -n 1 > build/release/pgo-result.txt
+	@if [ "$$(cut -d' ' -f1 build/release/pgo-training.txt)" != "$$(cut -d' ' -f1 build/release/pgo-result.txt)" ]; then \
+		echo "The profile-guided engine counts other nodes than its training run:"; \
+		cat build/release/pgo-training.txt build/release/pgo-result.txt; exit 1; fi
+	@echo "profile-guided build: bench $$(cat build/release/pgo-result.txt)"
+else
+build:
+	$(RELEASE_CONFIGURE) -DTESSARAN_PGO=OFF >/dev/null
+	cmake --build build/release -j $(JOBS) --target tessaran
+endif
 
 exe: build
 	cp build/release/tessaran "$(EXE)"
@@ -58,7 +80,7 @@ bench: build
 test: test-release test-asan test-tsan
 
 test-release:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSARAN_WERROR=ON $(CONFIGURE_FLAGS) >/dev/null
+	$(RELEASE_CONFIGURE) -DTESSARAN_WERROR=ON -DTESSARAN_PGO=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 	ctest --test-dir build/release -j $(JOBS) --output-on-failure
 
