@@ -12,6 +12,7 @@
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
+#include "search/split.h"
 #include "search/tablebases.h"
 #include "search/threads.h"
 #include "search/time_control.h"
@@ -20,7 +21,7 @@
 #include "support/clock.h"
 #include "support/output.h"
 
-RootList root_list;
+RootList& root_list = search_threads[0].root_moves;
 
 namespace {
 
@@ -178,23 +179,35 @@ void set_root_line(PlyState* plies, Move move) {
     copy_pv_up(plies, 0);
 }
 
-// One iteration over all root moves at the given depth in plies.
-Value search_root(SearchThread& thread, int iteration) {
+// The nodes a thread's root search counts as the effort spent on a root
+// move: those of every thread where they all search below the main thread's
+// root (split points), else the thread's own.
+uint64_t root_effort(const SearchThread& thread) {
+    return search_params.split_points ? total_nodes() : thread.nodes.load(std::memory_order_relaxed);
+}
+
+// One iteration over all root moves of the thread's list at the given depth
+// in plies. The main thread reports what it finds and keeps the time
+// control's flags; a helper only ranks its own list.
+Value search_root(SearchThread& thread, RootList& list, int iteration) {
     Board& board = thread.board;
     PlyState* plies = thread.plies;
     SearchState& s = search_state;
+    const bool main = !thread.helper;
     Value best = -ValueInfinite;
     Bitboard dc = discovery_candidates(board, board.side_to_move);
-    if (root_list.count == 0 || search_aborted())
+    if (list.count == 0 || search_aborted())
         return best;
     // Extensions as at a PV node, without the single-reply and mate-threat terms.
     MoveLoop loop{board, plies, thread, 0, OnePly * iteration, NodePv, dc, false};
-    for (int i = 0; i < root_list.count; i++) {
-        s.root_fail_high.store(false, std::memory_order_relaxed);
-        s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
-        uint64_t before = total_nodes();
-        Move move = root_list.moves[i].move;
-        if (elapsed_ms() >= CurrmoveDelay)
+    for (int i = 0; i < list.count; i++) {
+        if (main) {
+            s.root_fail_high.store(false, std::memory_order_relaxed);
+            s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
+        }
+        uint64_t before = root_effort(thread);
+        Move move = list.moves[i].move;
+        if (main && elapsed_ms() >= CurrmoveDelay)
             write_line("info currmove " + move_text(move) + " currmovenumber " + std::to_string(i + 1));
         Depth new_depth = prepare_move(loop, move, false).new_depth;
 
@@ -203,24 +216,27 @@ Value search_root(SearchThread& thread, int iteration) {
         Value value;
         if (i < s.multi_pv) {
             value = -pv_search(board, plies, -ValueInfinite, ValueInfinite, new_depth, 1, thread);
-            bool dropped = value <= s.iteration_score[iteration - 1] - ScoreDropMargin;
-            s.score_dropped.store(dropped, std::memory_order_relaxed);
-            if (dropped)
-                s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
+            if (main) {
+                bool dropped = value <= s.iteration_score[iteration - 1] - ScoreDropMargin;
+                s.score_dropped.store(dropped, std::memory_order_relaxed);
+                if (dropped)
+                    s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
+            }
         } else {
             value = -scout_search(board, plies, -best, new_depth, 1, true, thread);
             if (value > best) {
-                s.root_fail_high.store(true, std::memory_order_relaxed);
+                if (main)
+                    s.root_fail_high.store(true, std::memory_order_relaxed);
                 value = -pv_search(board, plies, -ValueInfinite, -best, new_depth, 1, thread);
             }
         }
         unmake_move(board, move, undo);
         // An interrupted move's result means nothing.
-        if (search_aborted())
+        if (search_aborted() || must_stop_thread(thread))
             return best;
 
-        RootCandidate& r = root_list.moves[i];
-        uint64_t spent = total_nodes() - before;
+        RootCandidate& r = list.moves[i];
+        uint64_t spent = root_effort(thread) - before;
         r.total_nodes += spent;
         r.iteration_nodes = spent;
         if (value > best || i < s.multi_pv) {
@@ -228,18 +244,21 @@ Value search_root(SearchThread& thread, int iteration) {
             set_root_line(plies, move);
             copy_line(r.pv, plies[0].pv, PvCapacity);
             if (s.multi_pv == 1) {
+                best = value;
+                if (!main)
+                    continue;
                 if (i > 0)
                     s.best_move_switches[iteration]++;
                 write_pv_line(board, iteration, r, value, plies[0].pv);
                 log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
-                best = value;
                 if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
                     s.score_dropped.store(false, std::memory_order_relaxed);
             } else {
-                rank_by_score(root_list, i);
-                write_multi_pv_lines(board, i, iteration);
-                best = root_list.moves[std::min(s.multi_pv - 1, i)].score;
-                copy_line(plies[0].pv, root_list.moves[0].pv, PvCapacity);
+                rank_by_score(list, i);
+                if (main)
+                    write_multi_pv_lines(board, i, iteration);
+                best = list.moves[std::min(s.multi_pv - 1, i)].score;
+                copy_line(plies[0].pv, list.moves[0].pv, PvCapacity);
             }
         } else
             r.score = RootScoreUnknown;
@@ -257,6 +276,66 @@ void clear_root_plies(PlyState* plies) {
         plies[p].threat_move = MoveNone;
         plies[p].reduction = 0;
     }
+}
+
+// The iteration a helper of the shared-table search works on while it
+// deepens its n-th: odd-numbered helpers one ply ahead, so that half of
+// them search the iteration the main thread comes to next, and the main
+// thread finds much of it in the table.
+int helper_iteration(const SearchThread& helper, int n) { return std::min(n + (helper.index & 1), MaxIterations); }
+
+// The job of a helper in the shared-table search: iterative deepening of its
+// own over the root, beside the main thread and on the same table, until the
+// main thread tells it to stop. It writes nothing and reads no clock.
+void search_beside_main(SearchThread& helper) {
+    clear_root_plies(helper.plies);
+    helper.history->clear();
+    for (int n = 2, last = 0; n <= MaxIterations; n++) {
+        const int iteration = helper_iteration(helper, n);
+        if (iteration == last)
+            continue;
+        last = iteration;
+        if (helper.root_moves.count > 1)
+            rank_root_list(helper.root_moves);
+        search_root(helper, helper.root_moves, iteration);
+        if (search_aborted() || must_stop_thread(helper))
+            return;
+    }
+    // Every iteration done: the helper waits for the end of the search.
+    while (!search_aborted() && !must_stop_thread(helper))
+        spin_pause();
+}
+
+// The other threads join the search of the root list just built: at split
+// nodes, or each with a copy of the root and its moves (shared table).
+void start_parallel_search(const SearchThread& main) {
+    const int count = active_threads.load(std::memory_order_relaxed);
+    if (count <= 1)
+        return;
+    if (search_params.split_points) {
+        idle_loops_end = false;
+        wake_threads(help_at_split_nodes);
+        return;
+    }
+    for (int t = 1; t < count; t++) {
+        SearchThread& helper = search_threads[t];
+        helper.helper = true;
+        helper.history = &helper.own_history;
+        helper.stop = false;
+        helper.board = main.board;
+        helper.root_moves.count = main.root_moves.count;
+        std::copy(main.root_moves.moves, main.root_moves.moves + main.root_moves.count, helper.root_moves.moves);
+    }
+    wake_threads(search_beside_main);
+}
+
+// The main thread's search is over: the other threads are told to stop
+// (wait_for_workers then waits until none searches any more).
+void stop_parallel_search() {
+    idle_loops_end = true;
+    for (int t = 1; t < active_threads.load(std::memory_order_relaxed); t++)
+        if (search_threads[t].helper)
+            search_threads[t].stop = true;
 }
 
 // Iterative deepening; returns SearchQuit when "quit" ended a wait.
@@ -281,6 +360,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.iteration_score[0] = 0;
     s.iteration_score[1] = root_list.count ? root_list.moves[0].score : -ValueInfinite;
     s.obvious_move = obvious_move_candidate(root_list);
+    start_parallel_search(thread);
 
     // 2-4. Deepen until a limit, an abort or the iteration cap ends the loop.
     //    A root without legal moves has nothing to deepen: it ends at once
@@ -296,14 +376,15 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         if (n <= 5)
             time_control.time_bonus = 0;
         write_line("info depth " + std::to_string(n));
-        Value value = search_root(thread, n);
+        Value value = search_root(thread, root_list, n);
         s.iteration_score[n] = value;
         if (plies[0].pv[0] != s.obvious_move)
             s.obvious_move = MoveNone;
         s.score_dropped.store(false, std::memory_order_relaxed);
         if (!s.unbounded_search.load(std::memory_order_relaxed) &&
             iteration_should_stop(value, root_list.count, plies[0].pv[0],
-                                  root_list.count ? root_list.moves[0].total_nodes : 0, elapsed_ms())) {
+                                  root_list.count ? root_list.moves[0].total_nodes : 0, root_effort(thread),
+                                  elapsed_ms())) {
             if (!s.ponder_mode.load(std::memory_order_relaxed)) {
                 ended_by_itself = true;
                 break;
@@ -319,9 +400,10 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     if (search_aborted())
         ended_by_itself = false;
 
-    // No thread searches any more: the workers may sleep, also while the
-    // answer waits for "ponderhit" or "stop".
-    park_workers = true;
+    // The other threads stop. The answer does not wait for them (a thread
+    // the system has not run for a while would make it late), unless it
+    // waits for "ponderhit" or "stop" anyway.
+    stop_parallel_search();
     // 5. Final ranking. A search stopped before its first root move finished
     //    still answers with the best-ranked legal move, never "(none)".
     rank_root_list(root_list);
@@ -344,6 +426,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // 6. A ponder search waits for "ponderhit" or "stop", which may have
     //    come already; so does an "infinite" search that ended by itself,
     //    for "stop".
+    if (s.ponder_mode.load(std::memory_order_relaxed) || (limits.wait_for_stop && ended_by_itself))
+        wait_for_workers();
     if (s.ponder_mode.load(std::memory_order_relaxed)) {
         if (wait_for_release(true) == WaitQuit)
             return SearchQuit;
@@ -359,6 +443,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
         answer += " ponder " + move_text(plies[0].pv[1]);
     write_answer(answer);
+    // No thread searches any more once the answer is out.
+    wait_for_workers();
     log_footer(thread.board, plies[0].pv[0], plies[0].pv[1]);
     return quit_was_requested() ? SearchQuit : SearchDone;
 }
@@ -433,7 +519,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     SearchState& s = search_state;
     // 1. The go command has asked the book already.
     // 2-3. Reset the per-search state.
-    park_workers = false;
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
     // A new salt for the threads' recent evaluations: odd multiples of a 64-bit
     // constant, distinct for 2^63 searches and never 0.
@@ -447,6 +532,8 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         t.nodes_after_poll = 0;
         t.recent_evals_salt = search_salt;
         t.ply1_re_search.store(false, std::memory_order_relaxed);
+        t.helper = false;
+        t.history = &history_table;
         t.line_report_due.store(false, std::memory_order_relaxed);
     }
     s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);
@@ -459,10 +546,10 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     apply_early_requests();
     time_control.fixed_move_time = limits.move_time;
     time_control.time_bonus = 0;
-    // 4-6. Options, log header, worker threads.
+    // 4-5. Options, log header; the other threads join once the root list
+    //      is built (iterate).
     apply_search_settings(board, settings);
     log_header(board, limits);
-    wake_threads();
     // 7. Time.
     allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled, settings.move_overhead);
     // 8. Depth and node limits; a negative node count would never be reached,
@@ -492,8 +579,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     SearchOutcome outcome = iterate(board, limits);
     // 10. The log is closed after every search, so each one appends its own record.
     log_close();
-    // 11. The workers block again until the next search. After "quit" the
-    //     caller ends the process (SearchQuit).
-    park_workers = true;
+    // 11. After "quit" the caller ends the process (SearchQuit).
     return outcome;
 }

@@ -32,4 +32,4 @@ std::string score_text(Value v);
 std::string score_field(Value v, const Board& board, bool with_wdl);
 
 // The root list of the last search (read by tests and tools).
-extern RootList root_list;
+extern RootList& root_list;

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
+#include "search/history.h"
 #include "search/search_types.h"
 
 enum SelectorStage : int {
@@ -29,9 +30,10 @@ class MoveSelector {
 public:
     // In check the node gets evasions; otherwise depth picks the stages:
     // above 0 the main search's, 0 the first quiescence ply (captures, then
-    // quiet checks), below 0 captures only.
+    // quiet checks), below 0 captures only. Quiet moves are ordered by the
+    // searching thread's history.
     MoveSelector(const Board& board, bool pv_node, Move hash_move, Move mate_killer, Move killer1, Move killer2,
-                 Depth depth);
+                 Depth depth, const HistoryTable& history = history_table);
     MoveSelector(const MoveSelector&) = delete;
     MoveSelector& operator=(const MoveSelector&) = delete;
 
@@ -55,6 +57,7 @@ private:
     bool skipped(Move m) const { return m == hash_move || m == mate_killer; }
 
     const Board& board;
+    const HistoryTable& history;
     Move hash_move;
     Move mate_killer;
     Move killer1;

@@ -42,7 +42,7 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
         best = static_value;
     }
     // 4-5. Evasions in check; otherwise captures (and quiet checks at depth 0).
-    MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
+    MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth, *thread.history);
     Color us = board.side_to_move;
     Bitboard dc = discovery_candidates(board, us);
     PlyState& here = plies[ply];

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "search/search_thread.h"
 #include "search/search_types.h"
+
+struct SearchThread;
 
 constexpr int RootListCapacity = 500;
 // Score of a root move that failed low outside the MultiPV window.

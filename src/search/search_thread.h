@@ -10,6 +10,8 @@
 #include "board/board.h"
 #include "eval/caches.h"
 #include "eval/evaluate.h"
+#include "search/history.h"
+#include "search/root_list.h"
 #include "search/search_types.h"
 #include "search/split.h"
 #include "search/threads.h"
@@ -41,6 +43,8 @@ struct alignas(64) SearchThread {
     std::atomic<bool> stop{false};                // abandon the current work
     std::atomic<bool> running{false};             // the thread's loop has started and not ended
     std::atomic<bool> sleeping{false};            // blocked on its event between searches
+    std::atomic<bool> busy{false};                // handed a job for this search and not done with it
+    std::atomic<ThreadJob> job{nullptr};          // the job handed over with the last wake-up
     std::atomic<bool> ply1_re_search{false};      // re-searching a fail high at ply 1 of the first root move
     std::atomic<bool> line_report_due{false};     // print the current line at the next node ("UCI_ShowCurrLine")
 
@@ -60,6 +64,14 @@ struct alignas(64) SearchThread {
     // helpers inside its own splits.
     std::atomic<uint64_t> work_ns{0};
     std::atomic<uint64_t> wait_ns{0};
+    // A helper of the shared-table search searches the root beside the main
+    // thread: nothing it finds reaches the output or the time control. It
+    // ranks its own copy of the root moves (thread 0's list is the search's
+    // own, root_list) and orders its quiet moves by a history of its own.
+    bool helper = false;
+    HistoryTable* history = &history_table; // the history the thread's search reads and writes
+    HistoryTable own_history;
+    RootList root_moves;
     // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
     SplitNode split_nodes[MaxSplitsPerThread];
 };

@@ -94,6 +94,28 @@ SplitNode* join_running_node(SearchThread& thread);
 void open_for_joining(SplitNode& node);
 void close_for_joining(SplitNode& node);
 
+// The idle threads that a split may take: bit t is set while thread t waits
+// in the idle loop with no work handed to it. Changed only by atomic
+// operations on single bits (see split.cpp).
+extern std::atomic<ThreadMask> idle_threads;
+// Set by the driver when no thread searches any more: the workers then leave
+// their idle loops.
+extern std::atomic<bool> idle_loops_end;
+
+// The job of a worker in a split-point search: it waits in the idle loop for
+// nodes to help at until idle_loops_end is set.
+void help_at_split_nodes(SearchThread& self);
+// The idle loop of a master whose own work at its split node is done: it
+// helps at nodes below its own until the node's last helper has left.
+void wait_for_helpers(SearchThread& self, SplitNode& node);
+// Takes thread t out of the idle set in one atomic step; false when it was
+// not in it (another master, or the thread itself, took it first).
+bool take_out_of_idle_set(int t);
+// Puts thread t (back) into the idle set.
+void put_into_idle_set(int t);
+// Whether the thread is in the idle set now.
+bool thread_is_idle(int t);
+
 // Successful splits and late joins since start-up (figures for benchmarks and tests).
 extern std::atomic<uint64_t> split_count;
 extern std::atomic<uint64_t> late_join_count;

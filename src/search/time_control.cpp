@@ -123,14 +123,13 @@ void poll() {
         raise_abort();
 }
 
-bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, int t) {
+bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, uint64_t all, int t) {
     TimeControl& tc = time_control;
     SearchState& s = search_state;
     int n = current_iteration();
     // 1. A single legal move, or a mate confirmed by two iterations.
     bool stop = n >= 6 && (root_moves == 1 || (is_mate_score(value) && is_mate_score(s.iteration_score[n - 1])));
     // 2. An easy move: the first move took nearly all the effort.
-    uint64_t all = total_nodes();
     if (n >= 8 && s.obvious_move != MoveNone && s.obvious_move == first_move) {
         if (first_nodes > all * 85 / 100 && t > tc.time_target / 16)
             stop = true;

@@ -71,5 +71,7 @@ inline void count_poll_node(SearchThread& main_thread) {
 // After iteration n returned value: should the iteration loop stop? Also
 // updates the extra time. root_moves is the size of the root list, first_move
 // the first move of the root line, first_nodes the nodes spent on the first
-// root candidate over the search, elapsed the ms since the search started.
-bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, int elapsed);
+// root candidate over the search, all_nodes the nodes of the search they are
+// a share of, elapsed the ms since the search started.
+bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, uint64_t all_nodes,
+                           int elapsed);

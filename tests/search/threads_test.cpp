@@ -1,45 +1,59 @@
-// Life cycle of the worker threads: created by the first search that needs
-// them, blocked between searches, awake (and not blocked) during one when
-// their index is below the thread count, and joined cleanly at shutdown
-// whether they sleep or spin.
+// The thread pool: workers are created by the first search that needs them,
+// each worker below the thread count runs the job of a search once, the
+// main thread's wait returns only when every job has ended, and the workers
+// block between searches and are joined cleanly at shutdown, whether they
+// sleep or are still running a job.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+#include <atomic>
 
 #include "harness/engine_process.h"
 #include "search/search_thread.h"
 #include "search/threads.h"
 #include "search_fixture.h"
+#include "support/threads.h"
 
 namespace {
 
-bool workers_asleep_from(int first) {
-    for (int t = first; t <= created_workers(); t++)
+bool workers_asleep() {
+    for (int t = 1; t <= created_workers(); t++)
         if (!search_threads[t].sleeping.load())
             return false;
     return true;
 }
 
-bool workers_awake_below(int count) {
-    for (int t = 1; t < count; t++)
-        if (search_threads[t].sleeping.load())
-            return false;
-    return true;
+// What the jobs of the tests leave behind: which threads ran one, how many
+// times, and whether one was still running when the main thread's wait ended.
+std::atomic<ThreadMask> ran{0};
+std::atomic<int> runs{0};
+std::atomic<int> running_jobs{0};
+std::atomic<bool> release_jobs{false};
+
+void counting_job(SearchThread& self) {
+    running_jobs++;
+    ran.fetch_or(thread_bit(self.index));
+    runs++;
+    // Held until released, so the wait for the workers really has to wait.
+    while (!release_jobs.load())
+        spin_pause();
+    running_jobs--;
 }
 
-// Starts a "search" on n threads the way the driver does.
-void begin_search(int n) {
-    active_threads = n;
-    park_workers = false;
-    wake_threads();
+// A job that runs until the worker is told to stop (as at shutdown).
+void job_until_stopped(SearchThread& self) {
+    running_jobs++;
+    while (!self.stop.load())
+        spin_pause();
+    running_jobs--;
 }
 
-struct ThreadLifecycle : ::testing::Test {
+struct ThreadPool : ::testing::Test {
     void SetUp() override {
         active_threads = 1;
-        park_workers = true;
+        ran = 0;
+        runs = 0;
+        running_jobs = 0;
+        release_jobs = false;
         start_threads();
     }
     void TearDown() override {
@@ -47,54 +61,54 @@ struct ThreadLifecycle : ::testing::Test {
         EXPECT_EQ(created_workers(), 0);
         for (int t = 1; t < MaxThreads; t++)
             EXPECT_FALSE(search_threads[t].running.load()) << "thread " << t;
-        park_workers = true;
+        EXPECT_EQ(running_jobs.load(), 0);
         active_threads = 1;
     }
 };
 
-TEST_F(ThreadLifecycle, CreatedByTheFirstSearchThatNeedsThemThenBlocked) {
+// Raised, lowered and raised again between searches, as "Threads" may be,
+// up to the limit of 64 (more threads than this machine may have cores).
+TEST_F(ThreadPool, EachWorkerBelowTheCountRunsTheJobOnceAndTheWaitOutlastsIt) {
     EXPECT_EQ(created_workers(), 0) << "none before a search needs them";
-    begin_search(5);
-    EXPECT_EQ(created_workers(), 4);
-    for (int t = 1; t < 5; t++)
-        EXPECT_TRUE(search_threads[t].running.load()) << "thread " << t;
-    park_workers = true;
-    EXPECT_TRUE(eventually([] { return workers_asleep_from(1); }));
-    // A wake-up between searches changes nothing: they go back to sleep.
-    active_threads = 3;
-    wake_threads();
-    EXPECT_EQ(created_workers(), 4) << "fewer threads create none";
-    EXPECT_TRUE(eventually([] { return workers_asleep_from(1); }));
-    EXPECT_EQ(idle_threads.load(), 0u) << "a sleeping thread is never taken for a split";
-}
-
-TEST_F(ThreadLifecycle, OnlyThreadsBelowTheCountWakeAndAllSleepAfterTheSearch) {
-    // Raised, lowered and raised again between searches, as "Threads" may
-    // be, up to the limit of 64 (more threads than this machine may have cores).
+    int most = 0;
     for (int threads : {4, 2, 8, 1, 64, 5}) {
-        begin_search(threads);
-        EXPECT_TRUE(eventually([&] { return workers_awake_below(threads); })) << threads;
-        EXPECT_TRUE(eventually([&] { return workers_asleep_from(threads); })) << threads;
-        // Awake and without work, every one of them is idle.
-        ThreadMask awake = (threads == 64 ? ~ThreadMask(0) : thread_bit(threads) - 1) & ~thread_bit(0);
-        EXPECT_TRUE(eventually([&] { return idle_threads.load() == awake; })) << threads;
-        park_workers = true;
-        EXPECT_TRUE(eventually([] { return workers_asleep_from(1); })) << threads;
-        EXPECT_TRUE(eventually([] { return idle_threads.load() == 0; })) << threads;
+        ran = 0;
+        runs = 0;
+        release_jobs = false;
+        active_threads = threads;
+        wake_threads(counting_job);
+        most = std::max(most, threads);
+        EXPECT_EQ(created_workers(), most - 1) << "only missing workers are created";
+        const ThreadMask below = (threads == 64 ? ~ThreadMask(0) : thread_bit(threads) - 1) & ~thread_bit(0);
+        EXPECT_TRUE(eventually([&] { return ran.load() == below; })) << threads;
+        release_jobs = true;
+        wait_for_workers();
+        EXPECT_EQ(running_jobs.load(), 0) << threads << ": the wait ended before a job did";
+        EXPECT_EQ(runs.load(), threads - 1) << threads;
+        EXPECT_TRUE(eventually(workers_asleep)) << threads;
     }
 }
 
-TEST_F(ThreadLifecycle, StopWhileTheWorkersSpinInASearch) {
-    begin_search(64);
-    EXPECT_TRUE(eventually([] { return workers_awake_below(64); }));
-    // TearDown stops them mid-search and checks that every loop ended.
+TEST_F(ThreadPool, StopWhileTheWorkersRunAJob) {
+    active_threads = 64;
+    wake_threads(job_until_stopped);
+    EXPECT_TRUE(eventually([] { return running_jobs.load() == 63; }));
+    // TearDown stops them mid-job and checks that every loop ended.
 }
 
-TEST_F(ThreadLifecycle, StartAgainAfterAStop) {
+TEST_F(ThreadPool, StartAgainAfterAStop) {
+    active_threads = 3;
+    wake_threads(counting_job);
+    release_jobs = true;
+    wait_for_workers();
     stop_threads();
     start_threads();
-    begin_search(3);
-    EXPECT_TRUE(eventually([] { return workers_awake_below(3); }));
+    release_jobs = false;
+    ran = 0;
+    wake_threads(counting_job);
+    EXPECT_TRUE(eventually([] { return ran.load() == (thread_bit(1) | thread_bit(2)); }));
+    release_jobs = true;
+    wait_for_workers();
 }
 
 // The real engine starts its workers and joins them on "quit" and on the end
@@ -102,8 +116,9 @@ TEST_F(ThreadLifecycle, StartAgainAfterAStop) {
 TEST(ThreadShutdown, QuitAndEndOfInputJoinTheWorkers) {
     for (bool by_quit : {true, false}) {
         EngineProcess engine;
-        engine.send("isready");
-        EXPECT_TRUE(engine.read_until_prefix("readyok")) << by_quit;
+        engine.send("setoption name Threads value 4");
+        engine.send("go depth 6");
+        EXPECT_TRUE(engine.read_until_prefix("bestmove")) << by_quit;
         if (by_quit)
             engine.send("quit");
         else

@@ -226,10 +226,9 @@ TEST_F(TimeDecisions, IterationStopsOnAForcedMoveAMateAnEasyMoveOrTheTimeUsed) {
         s.best_move_switches[c.iteration] = c.switches;
         s.best_move_switches[c.iteration - 1] = c.previous_switches;
         s.obvious_move = c.first_is_obvious ? first : MoveNone;
-        search_threads[0].nodes = 1000;
         time_control.time_target = 1000;
         time_control.time_bonus = c.bonus_before;
-        EXPECT_EQ(iteration_should_stop(c.value, c.root_moves, first, c.first_nodes, c.elapsed), c.stop) << c.why;
+        EXPECT_EQ(iteration_should_stop(c.value, c.root_moves, first, c.first_nodes, 1000, c.elapsed), c.stop) << c.why;
         EXPECT_EQ(time_control.time_bonus, c.bonus_after) << c.why;
     }
 }
