@@ -56,7 +56,8 @@ int exchange_or_even(const Board& b, Move m) {
 MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k1, Move k2, Depth d,
                            const HistoryTable& h)
     : board(b), history(h), hash_move(hash), mate_killer(mate == hash ? MoveNone : mate), killer1(k1), killer2(k2),
-      pinned(pinned_pieces(b, b.side_to_move)), in_check_(in_check(b)), pv_node(pv) {
+      pinned(pinned_pieces(b, b.side_to_move)), king_bit(square_bit[b.king_squares[b.side_to_move]]),
+      in_check_(in_check(b)), pv_node(pv) {
     // moves and bad_captures stay unfilled: only entries below count are read; clearing costs time per node.
     int first = in_check_ ? FirstInCheck : d > 0 ? FirstMain : d == 0 ? FirstQuiescence : FirstDeepQuiescence;
     stage_index = first - 1;

@@ -53,7 +53,12 @@ private:
     // Index of the best-scored entry from `picked` on, moved to `picked`;
     // -1 when none is left. With defer_bad, negative entries move to bad_captures.
     int select_best(bool defer_bad);
-    bool legal(Move m) const { return in_check_ || is_legal(board, m, pinned); }
+    // Most moves are of a piece that is neither pinned nor the king, and
+    // stand without the full test.
+    bool legal(Move m) const {
+        return in_check_ ||
+               (!((pinned | king_bit) & square_bit[origin(m)]) && !is_en_passant(m)) || is_legal(board, m, pinned);
+    }
     bool skipped(Move m) const { return m == hash_move || m == mate_killer; }
 
     const Board& board;
@@ -63,6 +68,7 @@ private:
     Move killer1;
     Move killer2;
     Bitboard pinned;
+    Bitboard king_bit; // the side to move's king
     bool in_check_;
     bool pv_node;
     int stage_index; // position in stage_table; one before the first stage until started
