@@ -33,7 +33,8 @@ void wake_waiter() {
     release().condition.notify_all();
 }
 
-template <class Request> bool unless_answered(Request request) {
+template <class Request>
+bool unless_answered(Request request) {
     {
         std::lock_guard<std::mutex> lock(release().answer_mutex);
         if (release().answered)
