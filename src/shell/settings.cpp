@@ -1,8 +1,7 @@
 #include "shell/settings.h"
 
-#include <strings.h>
-
 #include "shell/options.h"
+#include "support/text.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ SearchParams read_search_params() {
     p.razor_depth = option_int_in_range("Maximum Razoring Depth") * OnePly + 2;
     p.razor_margin = centipawns_to_units(option_int_in_range("Razoring Margin"));
     p.razor_margin_small = p.razor_margin / 4;
-    p.split_points = strcasecmp(option_text("Parallel Search").c_str(), "Shared") != 0;
+    p.split_points = !equal_ignoring_case(option_text("Parallel Search"), "Shared");
     p.min_split_depth = option_int_in_range("Minimum Split Depth") * OnePly;
     p.max_threads_per_split = option_int_in_range("Maximum Number of Threads per Split Point");
     return p;
