@@ -19,7 +19,7 @@ PGO_DATA = $(CURDIR)/build/release/pgo-data
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 
-.PHONY: run build exe install arm64 test test-release test-asan test-tsan bench clean
+.PHONY: run build exe install windows arm64 dist test test-release test-asan test-tsan bench clean
 
 # "make EXE=path" (as testing frameworks call it, e.g. "make -j EXE=tessaran-dev")
 # builds the Release engine and copies it to that path instead of starting it.
@@ -59,16 +59,26 @@ exe: build
 install: build
 	cmake --install build/release --prefix $(PREFIX)
 
-# Engines for other systems, cross-compiled here: build/arm64/tessaran
-# (Debian's g++-aarch64-linux-gnu), portable unless ARCH names a level, with the
+# Engines for other systems, cross-compiled here: build/windows/tessaran.exe
+# (Debian's g++-mingw-w64-x86-64-posix) and build/arm64/tessaran
+# (g++-aarch64-linux-gnu), portable unless ARCH names a level, with the
 # tablebase prober compiled from Debian's fathom source where it can be
 # fetched (without it they build all the same, without tablebases).
 CROSS_FLAGS = -DCMAKE_BUILD_TYPE=Release -DTESSARAN_TESTS=OFF -DTESSARAN_BENCHMARKS=OFF -DTESSARAN_ARCH=$(ARCH) \
 	-DTESSARAN_FATHOM_SOURCE="$$(tools/fathom_source.sh build/fathom-source || true)" $(CMAKE_FLAGS)
 
+windows:
+	cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86-64.cmake $(CROSS_FLAGS) >/dev/null
+	cmake --build build/windows -j $(JOBS) --target tessaran
+
 arm64:
 	cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-arm64.cmake -DTESSARAN_STATIC=ON $(CROSS_FLAGS) >/dev/null
 	cmake --build build/arm64 -j $(JOBS) --target tessaran
+
+# The engines a user downloads, one per system and instruction set, each
+# with its bench signature checked, and the README and manual page, in dist/.
+dist:
+	JOBS=$(JOBS) tools/make_dist.sh dist
 
 # The quick speed check: the benchmark positions searched to a fixed depth on
 # one thread, with nodes per second and the search's node-count signature.

@@ -68,5 +68,7 @@ function(tessaran_cross_build platform toolchain compiler compiler_package engin
   set(TESSARAN_${platform}_MISSING "${missing}" PARENT_SCOPE)
 endfunction()
 
+tessaran_cross_build(WINDOWS windows-x86-64 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix tessaran.exe
+                     "wine64;wine" wine64)
 tessaran_cross_build(ARM64 linux-arm64 aarch64-linux-gnu-g++ g++-aarch64-linux-gnu tessaran
                      "qemu-aarch64;qemu-aarch64-static" qemu-user)

@@ -1,6 +1,10 @@
 # The layers include one way: shell -> search -> eval -> board -> support,
 # with book beside search (the shell calls it; the search does not). Every
-# #include "folder/..." in src/ is checked against that order.
+# #include "folder/..." in src/ is checked against that order. The system's
+# own headers (<unistd.h>, <windows.h>, ...: a name ending in .h) are
+# included only in src/support, which keeps what differs between systems in
+# one place, and the Fathom library's header only in the file over it; the
+# compiler's intrinsics (<immintrin.h>, <arm_neon.h>) are no system's.
 #
 #     cmake -DSOURCE_DIR=path/to/src -P check_layers.cmake
 set(rank_support 0)
@@ -17,6 +21,15 @@ endif()
 set(faults "")
 foreach(source ${sources})
   string(REGEX MATCH "^[a-z]+" from ${source})
+  file(STRINGS ${SOURCE_DIR}/${source} system_includes REGEX "^#include <[^>]+\\.h>")
+  foreach(line ${system_includes})
+    if(line MATCHES "<[a-z0-9]*intrin\\.h>|<arm_neon\\.h>")
+      continue()
+    endif()
+    if(NOT from STREQUAL "support" AND NOT (source STREQUAL "search/tablebases_fathom.cpp" AND line MATCHES "<tbprobe.h>"))
+      string(APPEND faults "  ${source}: ${line} (a system header outside src/support)\n")
+    endif()
+  endforeach()
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"[a-z]+/")
   foreach(line ${includes})
     string(REGEX MATCH "\"([a-z]+)/" unused "${line}")

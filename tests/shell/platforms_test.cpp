@@ -31,6 +31,7 @@ struct Platform {
 void PrintTo(const Platform& p, std::ostream* out) { *out << p.name; }
 
 const Platform Platforms[] = {
+    {"Windows", TESSARAN_WINDOWS_ENGINE, TESSARAN_WINDOWS_RUNNER, TESSARAN_WINDOWS_MISSING, true},
     {"Arm64", TESSARAN_ARM64_ENGINE, TESSARAN_ARM64_RUNNER, TESSARAN_ARM64_MISSING, false},
 };
 
@@ -161,7 +162,8 @@ TEST_P(PlatformTest, IsreadyIsAnsweredDuringASearchThatStopEnds) {
     e->send("stop");
     const std::vector<std::string> end = lines_until(*e, "bestmove", 10000);
     ASSERT_FALSE(end.empty());
-    EXPECT_TRUE(std::regex_match(end.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?")))
+    EXPECT_TRUE(
+        std::regex_match(end.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?")))
         << end.back();
     quit(*e);
 }
