@@ -56,8 +56,8 @@ private:
     // Most moves are of a piece that is neither pinned nor the king, and
     // stand without the full test.
     bool legal(Move m) const {
-        return in_check_ ||
-               (!((pinned | king_bit) & square_bit[origin(m)]) && !is_en_passant(m)) || is_legal(board, m, pinned);
+        return in_check_ || (!((pinned | king_bit) & square_bit[origin(m)]) && !is_en_passant(m)) ||
+               is_legal(board, m, pinned);
     }
     bool skipped(Move m) const { return m == hash_move || m == mate_killer; }
 
