@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <vector>
 
+#include "harness/resident_memory.h"
 #include "search/tt.h"
 
 namespace {
@@ -119,14 +118,6 @@ TEST_F(TransTableTest, ClearEmptiesEveryEntry) {
     table.clear();
     TransEntry e;
     EXPECT_FALSE(table.lookup(cluster0_key(0), e));
-}
-
-// Pages of this process in memory, in kilobytes.
-long resident_kb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // A clear zeroes the table where it is, shared among several threads for a

@@ -1,21 +1,14 @@
 #include "support/large_pages.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+
+#include "harness/resident_memory.h"
 
 namespace {
 
-// Pages of this process in memory, in kilobytes (0 where the system does not say).
-long resident_kb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // Sizes below, at and above a large page, and one that is not a multiple of one.
 TEST(LargeBlock, IsAlignedToALargePageZeroedAndWritableToItsEnd) {
