@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // Sizes below, at and above a large page, and one that is not a multiple of one.
 TEST(LargeBlock, IsAlignedToALargePageZeroedAndWritableToItsEnd) {
     for (size_t bytes : {size_t(64), LargePageBytes, 3 * LargePageBytes + 4096, size_t(65) << 20}) {
