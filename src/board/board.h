@@ -127,16 +127,21 @@ inline bool square_is_attacked(const Board& b, Square s, Color c, Bitboard occup
 inline bool square_is_attacked(const Board& b, Square s, Color c) {
     return square_is_attacked(b, s, c, b.kind_sets[0]);
 }
+// Pieces of `shield` that alone stand between king square k and a slider of
+// `attacker` on a line through k.
+Bitboard lone_blockers(const Board& b, Square k, Color attacker, Color shield);
 // Pieces of c that alone shield c's king from an enemy slider.
-Bitboard pinned_pieces(const Board& b, Color c);
+inline Bitboard pinned_pieces(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c], c ^ 1, c); }
 // Pieces of c that alone stand between a slider of c and the enemy king.
-Bitboard discovery_candidates(const Board& b, Color c);
+inline Bitboard discovery_candidates(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c ^ 1], c, c); }
 // For a pseudo-legal m; pinned = pinned_pieces(b, side to move).
 bool is_legal(const Board& b, Move m, Bitboard pinned);
 bool is_legal_move(const Board& b, Move m);
 // For a legal m; dc = discovery_candidates(b, side to move).
 bool gives_check(const Board& b, Move m, Bitboard dc);
-bool is_capture(const Board& b, Move m);
+inline bool is_capture(const Board& b, Move m) {
+    return is_en_passant(m) || (b.color_sets[b.side_to_move ^ 1] & square_bit[destination(m)]);
+}
 // Whether m, any move word, is legal in b: exactly the moves generate_legal
 // lists. Screens every move that did not come from the generator: hash moves
 // and killers, and the moves the GUI or the book name.

@@ -10,8 +10,8 @@ namespace {
 inline Bitboard rooks_and_queens(const Board& b) { return b.kind_sets[Rook] | b.kind_sets[Queen]; }
 inline Bitboard bishops_and_queens(const Board& b) { return b.kind_sets[Bishop] | b.kind_sets[Queen]; }
 
-// Pieces of `shield` that alone stand between king square k and a slider of
-// `attacker` on a line through k.
+} // namespace
+
 Bitboard lone_blockers(const Board& b, Square k, Color attacker, Color shield) {
     const Bitboard occ = b.kind_sets[0];
     const Bitboard own = b.color_sets[shield];
@@ -35,6 +35,8 @@ Bitboard lone_blockers(const Board& b, Square k, Color attacker, Color shield) {
     return result;
 }
 
+namespace {
+
 bool is_listed(Move m, const MoveEntry* list, int count) {
     for (int i = 0; i < count; i++)
         if (list[i].move == m)
@@ -52,10 +54,6 @@ Bitboard attackers_of(const Board& b, Square s, Bitboard occupancy) {
 }
 
 Bitboard attackers_of(const Board& b, Square s) { return attackers_of(b, s, b.kind_sets[0]); }
-
-Bitboard pinned_pieces(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c], c ^ 1, c); }
-
-Bitboard discovery_candidates(const Board& b, Color c) { return lone_blockers(b, b.king_squares[c ^ 1], c, c); }
 
 bool is_legal(const Board& b, Move m, Bitboard pinned) {
     if (b.checking_pieces || is_castle(m))
@@ -134,10 +132,6 @@ bool gives_check(const Board& b, Move m, Bitboard dc) {
     default:
         return false;
     }
-}
-
-bool is_capture(const Board& b, Move m) {
-    return is_en_passant(m) || (b.color_sets[b.side_to_move ^ 1] & square_bit[destination(m)]);
 }
 
 bool is_valid_move(const Board& b, Move m) {
