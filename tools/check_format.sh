@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks that every tracked C++ source is laid out as .clang-format says, and
-# names the files that are not. With --fix it formats them in place instead.
+# Checks that every C++ source of the tree (tracked, or new and not ignored)
+# is laid out as .clang-format says, and names the files that are not. With
+# --fix it formats them in place instead.
 #
 #     tools/check_format.sh [--fix]
 set -euo pipefail
@@ -9,7 +10,9 @@ if ! command -v clang-format >/dev/null; then
     echo "clang-format is not installed (Debian package clang-format)" >&2
     exit 1
 fi
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# New files too, before they are added: one left out is otherwise first
+# checked in the commit that added it.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 if [ "${1:-}" = --fix ]; then
     clang-format -i "${files[@]}"
     exit 0
