@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -91,6 +96,72 @@ std::vector<std::string> table_verdicts(EngineProcess& e, const std::vector<Endg
             verdicts.push_back(line);
     return verdicts;
 }
+
+// The engine started on a terminal, as when a user starts it by hand and
+// types the commands (wine then gives the Windows engine a console). What it
+// writes is read as it comes, escape sequences and echo included.
+struct TerminalSession {
+    int terminal = -1;
+    pid_t pid = -1;
+    std::string seen;
+
+    explicit TerminalSession(const Platform& p) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 120;
+        pid = forkpty(&terminal, nullptr, nullptr, &size);
+        if (pid == 0) {
+            execl(p.runner, p.runner, p.engine, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~TerminalSession() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (terminal >= 0)
+            close(terminal);
+    }
+    // A line typed and ended with Enter, which sends a carriage return.
+    void type(const std::string& line) {
+        const std::string keys = line + "\r";
+        EXPECT_EQ(write(terminal, keys.data(), keys.size()), ssize_t(keys.size()));
+    }
+    // Reads until text has appeared after what was read before; false on timeout.
+    bool wait_for(const std::string& text, int timeout_ms = 60000) {
+        const size_t from = seen.size();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (seen.find(text, from) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ready{terminal, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+                return false;
+            char chunk[4096];
+            const ssize_t n = read(terminal, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            seen.append(chunk, size_t(n));
+        }
+        return true;
+    }
+    // The exit code once the engine has ended, or -1 when it has not in time.
+    int wait_exit(int timeout_ms = 30000) {
+        for (int waited = 0; waited < timeout_ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            // Keep the terminal drained, so the engine never blocks writing
+            // to it; once it is closed, reading returns at once.
+            if (!wait_for("\n", 10))
+                usleep(10000);
+        }
+        return -1;
+    }
+};
 
 class PlatformTest : public ::testing::TestWithParam<Platform> {
 protected:
@@ -194,6 +265,30 @@ TEST_P(PlatformTest, ASessionWithCrlfLineEndsEndsAtALastLineWithoutLineFeed) {
     lines_until(*e, "readyok");
     EXPECT_EQ(e->wait_exit(60000), 0);
     EXPECT_EQ(e->read_stderr(), "");
+}
+
+TEST_P(PlatformTest, CommandsTypedInATerminalAreAnswered) {
+    TerminalSession t(GetParam());
+    ASSERT_GT(t.pid, 0);
+    ASSERT_TRUE(t.wait_for("Tessaran 2.2 MV")) << t.seen;
+    // wine's console takes the terminal over a moment after the start and
+    // drops what was typed before (no person types that fast): "isready"
+    // until the first answer.
+    bool ready = false;
+    for (int attempt = 0; attempt < 30 && !ready; attempt++) {
+        t.type("isready");
+        ready = t.wait_for("readyok", 1000);
+    }
+    EXPECT_TRUE(ready) << t.seen;
+    t.type("position startpos moves e2e4");
+    t.type("go depth 8");
+    EXPECT_TRUE(t.wait_for("bestmove ")) << t.seen;
+    t.type("go infinite");
+    EXPECT_TRUE(t.wait_for("info depth 6")) << t.seen;
+    t.type("stop");
+    EXPECT_TRUE(t.wait_for("bestmove ")) << t.seen;
+    t.type("quit");
+    EXPECT_EQ(t.wait_exit(), 0) << t.seen;
 }
 
 TEST_P(PlatformTest, TheTablesGiveTheLinuxEnginesVerdicts) {
