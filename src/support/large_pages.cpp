@@ -9,6 +9,8 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+
+#include "support/system.h"
 #endif
 
 namespace {
@@ -68,7 +70,13 @@ void* allocate_large_block(size_t bytes) {
     if (end > aligned_end)
         munmap(reinterpret_cast<void*>(aligned_end), end - aligned_end);
 #if defined(MADV_HUGEPAGE)
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // Not for a block of more than a quarter of the machine's memory: on huge
+    // pages a few thousand scattered stores bring gigabytes into memory, on
+    // small ones only what the searches touch, which leaves the rest of the
+    // machine room where such a table was asked for.
+    const uint64_t memory = physical_memory_bytes();
+    if (memory == 0 || size <= memory / 4)
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
 #endif
     return reinterpret_cast<void*>(aligned);
 }

@@ -11,7 +11,8 @@ constexpr size_t LargePageBytes = size_t(2) << 20;
 
 // A zeroed block of at least `bytes` bytes, aligned to LargePageBytes, or
 // nullptr when the system cannot give it. Its pages may come lazily, at
-// their first touch.
+// their first touch. Huge pages are asked for up to a quarter of the
+// machine's memory.
 void* allocate_large_block(size_t bytes);
 // Gives back a block from allocate_large_block with the same size; nullptr
 // is ignored.
