@@ -5,7 +5,6 @@
 
 #include "board/notation.h"
 #include "board/psq_tables.h"
-#include "support/output.h"
 #include "support/random.h"
 #include "support/text.h"
 
@@ -95,10 +94,10 @@ struct FenText {
     char at(size_t i) const { return i < text.size() ? text[i] : '\0'; }
 };
 
-bool report_fen_error(size_t index) {
-    write_line("Error in FEN at character " + std::to_string(index));
-    return false;
-}
+// The rank's number as a player reads it: 8 for the first rank of the text.
+std::string rank_name(int rank) { return std::to_string(rank + 1); }
+
+std::string colour_name(Color c) { return c == White ? "white" : "black"; }
 
 int piece_from_letter(char c) {
     const char* p = std::strchr(piece_letters, c);
@@ -214,11 +213,16 @@ void compute_from_scratch(Board& b) {
     b.checking_pieces = b.king_squares[us] == NoSquare ? 0 : attackers_of(b, b.king_squares[us]) & b.color_sets[us ^ 1];
 }
 
-bool set_from_fen(Board& target, const std::string& text) {
+bool set_from_fen(Board& target, const std::string& text, FenError* error) {
     // Built on a scratch Board so that a rejected text leaves the target as it was.
     Board b;
     clear_board(b);
     const FenText fen{text};
+    auto refuse = [error](size_t index, std::string reason) {
+        if (error)
+            *error = {int(index), std::move(reason)};
+        return false;
+    };
 
     // Piece placement, from a8 rank by rank. A piece, a run of empty squares
     // or a rank step that would leave the board is an error at its character.
@@ -230,25 +234,29 @@ bool set_from_fen(Board& target, const std::string& text) {
             if (c >= '0' && c <= '9') {
                 file += c - '0';
                 if (file > 8)
-                    return report_fen_error(i);
+                    return refuse(i, "rank " + rank_name(rank) + " has more than 8 squares");
             } else if (c == '/') {
                 if (rank == 0)
-                    return report_fen_error(i);
+                    return refuse(i, "more than 8 ranks");
                 file = 0;
                 rank--;
             } else if (int code = piece_from_letter(c)) {
                 // A piece list has 16 slots and the material keys count to 15.
-                const int colour_total = count_squares(b.color_sets[color_of(code)]);
-                if (file > 7 || colour_total >= 16)
-                    return report_fen_error(i);
-                if (type_of(code) == King && b.piece_count[color_of(code)][King] != 0)
-                    return report_fen_error(i);
+                const Color colour = color_of(code);
+                if (file > 7)
+                    return refuse(i, "rank " + rank_name(rank) + " has more than 8 squares");
+                if (count_squares(b.color_sets[colour]) >= 16)
+                    return refuse(i, "more than 16 " + colour_name(colour) + " pieces");
+                if (type_of(code) == King && b.piece_count[colour][King] != 0)
+                    return refuse(i, "a second " + colour_name(colour) + " king");
                 if (type_of(code) == Pawn && (rank == 0 || rank == 7))
-                    return report_fen_error(i);
+                    return refuse(i, "a pawn on rank " + rank_name(rank));
                 put_piece(b, code, make_square(file, rank));
                 file++;
+            } else if (c == '\0') {
+                return refuse(i, i == 0 ? "no FEN" : "the text ends within the pieces");
             } else {
-                return report_fen_error(i);
+                return refuse(i, std::string("'") + c + "' is not a piece, a digit or '/'");
             }
             if (fen.at(i + 1) == ' ') {
                 p = i + 1;
@@ -256,8 +264,9 @@ bool set_from_fen(Board& target, const std::string& text) {
             }
         }
     }
-    if (b.piece_count[White][King] != 1 || b.piece_count[Black][King] != 1)
-        return report_fen_error(p);
+    for (Color c = White; c <= Black; c++)
+        if (b.piece_count[c][King] != 1)
+            return refuse(p, "no " + colour_name(c) + " king");
     // More pieces than promotions could have made: such material also
     // could overflow the move lists, which are sized for real games.
     for (Color c = White; c <= Black; c++) {
@@ -265,7 +274,7 @@ bool set_from_fen(Board& target, const std::string& text) {
         const int promoted = std::max(0, n[Queen] - 1) + std::max(0, n[Rook] - 2) + std::max(0, n[Bishop] - 2) +
                              std::max(0, n[Knight] - 2);
         if (n[Pawn] + promoted > 8)
-            return report_fen_error(p);
+            return refuse(p, "more " + colour_name(c) + " pieces than promotions can make");
     }
 
     // Side to move.
@@ -274,13 +283,13 @@ bool set_from_fen(Board& target, const std::string& text) {
     else if (fen.at(p + 1) == 'b')
         b.side_to_move = Black;
     else
-        return report_fen_error(p + 1);
+        return refuse(p + 1, "the side to move is not w or b");
     if (fen.at(p + 2) != ' ')
-        return report_fen_error(p + 2);
+        return refuse(p + 2, "no blank after the side to move");
     // The side that just moved cannot be in check: the king could be taken.
     const Color them = b.side_to_move ^ 1;
     if (attackers_of(b, b.king_squares[them]) & b.color_sets[b.side_to_move])
-        return report_fen_error(p + 1);
+        return refuse(p + 1, "the side not to move is in check");
 
     // Castling: K Q k q, or file letters naming the castling rooks (Chess960).
     size_t i = p + 3;
@@ -302,7 +311,8 @@ bool set_from_fen(Board& target, const std::string& text) {
             const Square king = b.king_squares[colour];
             const Rank back = colour == White ? 0 : 7;
             if (rank_of(king) != back || file_of(king) < 1 || file_of(king) > 6)
-                return report_fen_error(i);
+                return refuse(i, std::string("castling file '") + c +
+                                     "' without the king on its first rank between the b and g files");
             b.start_king_file = file_of(king);
             if (rook_file >= file_of(king)) {
                 b.castling_rights |= WhiteShort << colour;

@@ -85,9 +85,15 @@ void init_signature_keys();
 void clear_board(Board& b);
 // Puts a piece on an empty square, appending it to its piece list.
 void put_piece(Board& b, Piece code, Square s);
-// Sets the Board from a FEN text. On a malformed text writes
-// "Error in FEN at character N", returns false and leaves b unchanged.
-bool set_from_fen(Board& b, const std::string& text);
+// Where and why a FEN text was refused: the index of the character at
+// fault and a reason, e.g. 24 and "the side not to move is in check".
+struct FenError {
+    int index = 0;
+    std::string reason;
+};
+// Sets the Board from a FEN text. On a malformed text returns false, leaves
+// b unchanged and, when error is given, says where and why there.
+bool set_from_fen(Board& b, const std::string& text, FenError* error = nullptr);
 // The first four FEN fields, e.g. "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -".
 std::string board_to_fen(const Board& b);
 // Makes b the colour-mirrored copy of source (a1 <-> a8, colours swapped).

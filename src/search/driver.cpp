@@ -266,6 +266,10 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
     return best;
 }
 
+// The score proves a mate for the side to move in at most the given number
+// of moves ("go mate").
+bool mates_within(Value v, int moves) { return is_mate_score(v) && v > 0 && (ValueInfinite - v) / 2 <= moves; }
+
 // Clears the root line and the per-ply fields the first plies read.
 void clear_root_plies(PlyState* plies) {
     plies[0].pv[0] = MoveNone;
@@ -392,7 +396,9 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
             s.finish_on_ponderhit.store(true, std::memory_order_relaxed);
         }
         trans_table.seed_pv(thread.board, plies[0].pv);
-        if ((time_control.depth_limit != 0 && n >= time_control.depth_limit) || n >= MaxIterations) {
+        const Value top = s.multi_pv == 1 ? value : root_list.moves[0].score;
+        if ((time_control.depth_limit != 0 && n >= time_control.depth_limit) || n >= MaxIterations ||
+            (limits.mate != 0 && mates_within(top, limits.mate))) {
             ended_by_itself = true;
             break;
         }
@@ -559,15 +565,12 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     time_control.poll_interval = DefaultPollInterval;
     if (limits.depth != 0)
         s.unbounded_search.store(true, std::memory_order_relaxed);
-    if (time_control.node_limit != 0) {
+    if (time_control.node_limit != 0)
         s.unbounded_search.store(true, std::memory_order_relaxed);
-        // Between two polls of thread 0 the total grows by about the thread
-        // count times the interval, so with helpers a node limit is polled in
-        // smaller steps to stop near it.
-        int threads = active_threads.load(std::memory_order_relaxed);
-        int divisor = threads > 1 ? 2 * threads : 1;
-        time_control.poll_interval = std::max(1, std::min(time_control.node_limit, DefaultPollInterval) / divisor);
-    }
+    // A mate search without a clock runs until it finds the mate or another
+    // limit ends it.
+    if (limits.mate != 0 && !limits.clock_given)
+        s.unbounded_search.store(true, std::memory_order_relaxed);
     // A short time limit is checked more often, so that a slow processor
     // keeps a small clock too.
     bool tight_clock =
@@ -575,6 +578,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     bool tight_move_time = limits.move_time != 0 && limits.move_time < TightTimeLimit;
     if (tight_clock || tight_move_time)
         time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);
+    plan_first_poll();
     // 9. The search.
     SearchOutcome outcome = iterate(board, limits);
     // 10. The log is closed after every search, so each one appends its own record.

@@ -15,6 +15,8 @@ struct SearchLimits {
     int moves_to_go = 0;         // moves to the next time control, 0 = rest of the game
     int depth = 0;               // plies, 0 = none
     int nodes = 0;               // 0 = none
+    int mate = 0;                // "mate N": stop once a mate in N moves or fewer is proven; 0 = none
+    bool clock_given = false;    // the side to move's clock was among the limits ("wtime" or "btime")
     int move_time = 0;           // ms, 0 = none
     bool restrict_moves = false; // "searchmoves" was given: search only the listed moves
     int search_move_count = 0;

@@ -36,7 +36,27 @@ void on_ponderhit(int elapsed) {
         raise_abort();
 }
 
+// The nodes thread 0 may count before the next poll. A node limit is met
+// exactly on one thread, which alone counts: the poll comes at the limit
+// itself. With helpers the total grows by about the thread count times this
+// step, so the step is a fraction of what is left, and the total closes in
+// on the limit in a few polls.
+int nodes_to_next_poll() {
+    const TimeControl& tc = time_control;
+    if (tc.node_limit == 0)
+        return tc.poll_interval;
+    const uint64_t total = total_nodes(), limit = uint64_t(tc.node_limit);
+    if (total >= limit)
+        return 1;
+    const int threads = active_threads.load(std::memory_order_relaxed);
+    const uint64_t left = limit - total;
+    const uint64_t step = threads > 1 ? std::max<uint64_t>(1, left / (2 * uint64_t(threads))) : left;
+    return int(std::min<uint64_t>(step, uint64_t(tc.poll_interval)));
+}
+
 } // namespace
+
+void plan_first_poll() { time_control.next_poll = nodes_to_next_poll(); }
 
 bool time_is_up(int t) {
     const TimeControl& tc = time_control;
@@ -95,6 +115,7 @@ void poll() {
     TimeControl& tc = time_control;
     SearchState& s = search_state;
     int t = elapsed_ms();
+    tc.next_poll = nodes_to_next_poll();
     // 1. A ponderhit is taken here, on the thread that reads the clock.
     if (take_ponderhit_request())
         on_ponderhit(t);
@@ -119,7 +140,7 @@ void poll() {
         raise_abort();
     if (tc.fixed_move_time != 0 && t >= tc.fixed_move_time)
         raise_abort();
-    if (n >= 3 && tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
+    if (tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
         raise_abort();
 }
 

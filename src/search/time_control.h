@@ -15,7 +15,8 @@ struct TimeControl {
     int fixed_move_time = 0;  // "movetime", 0 = none
     int depth_limit = 0;      // "depth" in plies, 0 = none
     int node_limit = 0;       // "nodes", 0 = none
-    int poll_interval = 4096; // thread-0 nodes between polls
+    int poll_interval = 4096; // thread-0 nodes between polls of the clock
+    int next_poll = 4096;     // thread-0 nodes to the next poll: fewer as a node limit nears
     int last_info_time = 0;   // elapsed time of the last progress line; kept across searches
 };
 
@@ -59,10 +60,13 @@ bool time_is_up(int elapsed);
 // raises the abort flag when a limit is reached.
 void poll();
 
-// Counts a node of thread 0 (the one thread that polls) and polls every
-// poll_interval of them.
+// Sets next_poll for the search's start, before any node is counted.
+void plan_first_poll();
+
+// Counts a node of thread 0 (the one thread that polls) and polls when
+// next_poll of them have passed.
 inline void count_poll_node(SearchThread& main_thread) {
-    if (++main_thread.nodes_after_poll >= time_control.poll_interval) {
+    if (++main_thread.nodes_after_poll >= time_control.next_poll) {
         main_thread.nodes_after_poll = 0;
         poll();
     }

@@ -56,6 +56,7 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
     SearchLimits limits;
     int times[2] = {0, 0};
     int increments[2] = {0, 0};
+    bool clock_words[2] = {false, false};
     while (!scanner.at_end()) {
         std::string word = scanner.next_token();
         int* value = nullptr;
@@ -64,11 +65,11 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
             limits.wait_for_stop = true;
         } else if (word == "ponder")
             limits.ponder = true;
-        else if (word == "wtime")
-            value = &times[White];
-        else if (word == "btime")
-            value = &times[Black];
-        else if (word == "winc")
+        else if (word == "wtime" || word == "btime") {
+            const Color side = word == "wtime" ? White : Black;
+            value = &times[side];
+            clock_words[side] = true;
+        } else if (word == "winc")
             value = &increments[White];
         else if (word == "binc")
             value = &increments[Black];
@@ -80,28 +81,44 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
             value = &limits.nodes;
         else if (word == "movetime")
             value = &limits.move_time;
+        else if (word == "mate")
+            value = &limits.mate;
         else if (word == "searchmoves")
             read_search_moves(board, scanner, limits);
         if (value && !scanner.at_end())
             *value = parse_int(scanner.next_token());
+        if (value == &limits.mate && limits.mate < 1) {
+            write_info_string("mate " + std::to_string(limits.mate) +
+                              " is no number of moves to mate in; searching without it");
+            limits.mate = 0;
+        }
     }
     // A fixed move time replaces clock-based time management.
     if (limits.move_time != 0)
         limits.infinite = true;
     limits.time = times[board.side_to_move];
     limits.increment = increments[board.side_to_move];
+    limits.clock_given = clock_words[board.side_to_move];
     return limits;
 }
 
 void handle_go(LineScanner& scanner) {
     // "stop", "quit", "ponderhit" and "isready" act at once from here on.
     SearchInput search_input;
+    for (const std::string& notice : take_tablebase_notices())
+        write_info_string(notice);
+    // After a refused "position" there is nothing to search: the null move
+    // tells the GUI so at once, where any move of ours would be a fault.
+    if (!require_position("search")) {
+        write_answer("bestmove 0000");
+        return;
+    }
     SearchLimits limits = parse_go(root_board, scanner);
     limits.fifty_move_clock = root_fifty_move_clock();
     // The book answers at once with "bestmove" alone, unless the search is
-    // infinite or a ponder search. A search limited to some moves is left to
+    // infinite, a ponder search or a mate search. A search limited to some moves is left to
     // the search, which honours the list.
-    if (!limits.infinite && !limits.ponder && !limits.restrict_moves) {
+    if (!limits.infinite && !limits.ponder && !limits.restrict_moves && limits.mate == 0) {
         Move m = book_move(root_board, read_book_settings());
         if (m != MoveNone) {
             // No search has copied the option into the flag yet; the castling

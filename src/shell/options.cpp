@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "search/tablebases.h"
 #include "shell/line_scanner.h"
@@ -11,6 +12,9 @@
 #include "support/text.h"
 
 namespace {
+
+// The notices of the last "SyzygyPath", until the next search says them again.
+std::vector<std::string> tablebase_notices;
 
 // The record builders run at compile time: the table below is constant data,
 // so no code runs for it before main.
@@ -233,10 +237,14 @@ void handle_setoption(LineScanner& scanner) {
     }
     set_option(name, has_value ? scanner.rest_of_line() : std::string("true"));
     // The tables load when their path is set, so that the reply says at once what was found.
-    if (equal_ignoring_case(name, "SyzygyPath"))
-        for (const std::string& notice : load_tablebases(option_text("SyzygyPath")))
+    if (equal_ignoring_case(name, "SyzygyPath")) {
+        tablebase_notices = load_tablebases(option_text("SyzygyPath"));
+        for (const std::string& notice : tablebase_notices)
             write_info_string(notice);
+    }
 }
+
+std::vector<std::string> take_tablebase_notices() { return std::exchange(tablebase_notices, {}); }
 
 void reset_options() {
     for (OptionRecord* r = option_table.data(); r->type != OptionEnd; r++)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class LineScanner;
 
@@ -53,5 +54,9 @@ int centipawns_to_units(int v);
 
 void print_option_list();
 void handle_setoption(LineScanner& scanner);
+// The notices of the last "SyzygyPath", handed out once: the first search
+// after it says them again, for GUIs that drop "info string" lines outside
+// a search (polyglot, and so xboard).
+std::vector<std::string> take_tablebase_notices();
 // Puts every current value back to its default (used by tests and tools).
 void reset_options();

@@ -11,6 +11,9 @@ Board root_board;
 
 namespace {
 
+// False from a refused "position" command to the next sound one.
+bool position_held = true;
+
 // The rules' count for the position the last "position" command reached,
 // known by its key and the board's own clock.
 struct FiftyMoveCount {
@@ -28,11 +31,23 @@ int root_fifty_move_clock() {
     return known ? counted.clock : root_board.halfmove_clock;
 }
 
+bool root_position_held() { return position_held; }
+
+bool require_position(const std::string& what) {
+    if (!position_held)
+        write_info_string("no position to " + what + ": the last position command was refused");
+    return position_held;
+}
+
+void set_start_position() {
+    set_from_fen(root_board, start_fen);
+    position_held = true;
+}
+
 void handle_position(LineScanner& scanner) {
     std::string word = scanner.next_token();
-    bool position_set = true;
     if (word == "startpos") {
-        set_from_fen(root_board, start_fen);
+        set_start_position();
     } else if (word == "fen") {
         // The word "moves" ends the FEN and is handed over with it; the
         // reader stops after the fields it needs.
@@ -42,24 +57,29 @@ void handle_position(LineScanner& scanner) {
             fen += word;
             fen += ' ';
         }
-        // A rejected FEN keeps the previous position, and its moves, which
-        // belong to another position, are not played.
-        position_set = set_from_fen(root_board, fen);
+        // A refused FEN leaves no position to search: the previous one
+        // belongs to another game, and a GUI would take its moves for ours.
+        FenError error;
+        position_held = set_from_fen(root_board, fen, &error);
+        if (!position_held)
+            write_info_string("Error in FEN at character " + std::to_string(error.index) + ": " + error.reason);
     }
-    if (scanner.at_end())
+    if (scanner.at_end() || !position_held)
         return;
     if (word != "moves")
         word = scanner.next_token();
-    if (word != "moves" || !position_set)
+    if (word != "moves")
         return;
     int clock = root_board.halfmove_clock;
-    while (!scanner.at_end()) {
+    for (int played = 0; !scanner.at_end(); played++) {
         const std::string text = scanner.next_token();
         const Move m = move_from_text(root_board, text);
-        // The list stops at the first word that is not a legal move here:
-        // the moves after it were meant for a position we do not have.
+        // A move that is not legal here means the GUI's game is not the one
+        // on our board: no position is held until the next sound command.
         if (!is_valid_move(root_board, m)) {
-            write_error("Illegal move in position command: " + text);
+            write_info_string("Illegal move in position command: " + text + " (move " + std::to_string(played + 1) +
+                              " of the list)");
+            position_held = false;
             return;
         }
         BoardUndo undo;

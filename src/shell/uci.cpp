@@ -31,11 +31,13 @@ void handle_ucinewgame() {
     // Nothing learnt in the last game carries into the next.
     trans_table.clear();
     init_piece_square_tables(option_int_in_range("Randomness"));
-    set_from_fen(root_board, start_fen);
+    set_start_position();
 }
 
 // The board, and what the tables know of it when they cover it.
 void handle_d() {
+    if (!require_position("show"))
+        return;
     print_board(root_board);
     TablebaseResult result;
     int dtz = 0;
@@ -46,10 +48,15 @@ void handle_d() {
     }
 }
 
-void handle_flip() { flip_board(root_board, root_board); }
+void handle_flip() {
+    if (require_position("flip"))
+        flip_board(root_board, root_board);
+}
 
 // The incremental sums and the full evaluation, with thread 0's caches.
 void handle_eval() {
+    if (!require_position("evaluate"))
+        return;
     EvalContext context;
     Value v = evaluate(root_board, context, *search_threads[0].eval_caches);
     write_line("Incremental mg: " + std::to_string(root_board.psq_sum_mg));
@@ -58,6 +65,8 @@ void handle_eval() {
 }
 
 void handle_key() {
+    if (!require_position("show"))
+        return;
     write_line("key: " + std::to_string(root_board.board_key) +
                " material key: " + std::to_string(root_board.material_signature) +
                " pawn key: " + std::to_string(root_board.pawn_signature));
@@ -107,7 +116,7 @@ void dispatch_command(const std::string& line) {
 }
 
 void command_loop() {
-    set_from_fen(root_board, start_fen);
+    set_start_position();
     std::string line;
     for (;;) {
         if (!command_input()->next_command(line))

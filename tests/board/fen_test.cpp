@@ -93,41 +93,48 @@ TEST_F(BoardTest, HalfmoveClockIsReadWithinWhatThePositionAllows) {
     }
 }
 
-TEST_F(BoardTest, MalformedFensAreRejectedAndLeaveTheBoardAsItWas) {
+TEST_F(BoardTest, MalformedFensAreRejectedWithWhereAndWhyAndLeaveTheBoardAsItWas) {
     struct Case {
         std::string fen;
         int index;
+        std::string reason;
     };
     const Case cases[] = {
-        {"rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 12}, // unknown letter
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR z KQkq - 0 1", 44}, // side letter
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR wKQkq - 0 1", 45},  // no blank after the side
-        {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 8},     // ninth square on a rank
-        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 18},     // nine empty squares
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -", 43},   // ninth rank
-        {"4k3/8/8/8/8/8/8/8 w - -", 17},                                  // no white king
-        {"4k3/8/8/8/8/8/8/3KK3 w - -", 18},                               // two white kings
-        {"P3k3/8/8/8/8/8/8/4K3 w - -", 0},                                // pawn on the eighth rank
-        {"QQQQkQQQ/QQQQQQQQ/Q7/8/8/8/8/4K3 w - -", 30},                   // seventeenth white piece
-        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -", 28},                       // a queen no promotion made
-        {"4k3/8/8/8/8/8/8/4K2r b - -", 21},                               // mover's opponent in check
-        {"8/8/8/8/8/8/3k4/4K3 w - -", 20},                                // kings touch
-        {"rnbqkbnr/pppp", 13},                                            // stops early
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 43},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 45},
-        {"", 0},
-        {"4k3/8/8/8/8/8/8/K6R w H -", 22}, // rook letter without a king on b..g
-        {"4k3/8/8/8/8/8/8/R6K w A -", 22},
+        {"rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 12, "'x' is not a piece, a digit or '/'"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR z KQkq - 0 1", 44, "the side to move is not w or b"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR wKQkq - 0 1", 45, "no blank after the side to move"},
+        {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 8, "rank 8 has more than 8 squares"},
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 18, "rank 6 has more than 8 squares"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -", 43, "more than 8 ranks"},
+        {"4k3/8/8/8/8/8/8/8 w - -", 17, "no white king"},
+        {"4K3/8/8/8/8/8/8/8 w - -", 17, "no black king"},
+        {"4k3/8/8/8/8/8/8/3KK3 w - -", 18, "a second white king"},
+        {"P3k3/8/8/8/8/8/8/4K3 w - -", 0, "a pawn on rank 8"},
+        {"QQQQkQQQ/QQQQQQQQ/Q7/8/8/8/8/4K3 w - -", 30, "more than 16 white pieces"},
+        {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -", 28, "more white pieces than promotions can make"},
+        {"4k3/8/8/8/8/8/8/4K2r b - -", 21, "the side not to move is in check"},
+        {"8/8/8/8/8/8/3k4/4K3 w - -", 20, "the side not to move is in check"}, // kings touch
+        {"rnbqkbnr/pppp", 13, "the text ends within the pieces"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 43, "the text ends within the pieces"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 45, "no blank after the side to move"},
+        {"", 0, "no FEN"},
+        {"4k3/8/8/8/8/8/8/K6R w H -", 22,
+         "castling file 'H' without the king on its first rank between the b and g files"},
+        {"4k3/8/8/8/8/8/8/R6K w A -", 22,
+         "castling file 'A' without the king on its first rank between the b and g files"},
     };
     for (const Case& c : cases) {
         Board b = board_from(start_position);
         play(b, "e2e4");
         const Board before = b;
-        CapturedOutput output;
-        EXPECT_FALSE(set_from_fen(b, c.fen)) << c.fen;
-        ASSERT_EQ(output.lines.size(), 1u) << c.fen;
-        EXPECT_EQ(output.lines[0], "Error in FEN at character " + std::to_string(c.index)) << c.fen;
+        FenError error;
+        EXPECT_FALSE(set_from_fen(b, c.fen, &error)) << c.fen;
+        EXPECT_EQ(error.index, c.index) << c.fen;
+        EXPECT_EQ(error.reason, c.reason) << c.fen;
         EXPECT_EQ(0, std::memcmp(&before, &b, sizeof b)) << c.fen;
+        CapturedOutput output;
+        EXPECT_FALSE(set_from_fen(b, c.fen));
+        EXPECT_TRUE(output.lines.empty()) << "the caller says what it makes of a refusal";
     }
 }
 

@@ -727,6 +727,67 @@ TEST(GoCommand, FindsMatesWithTheirDistance) {
     expect_mate_found("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 2, 14);
 }
 
+// "go mate N" ends by itself once a mate in N moves or fewer is proven; a
+// longer mate does not end it, and without one the other limits of the
+// line do, the clock included.
+TEST(GoCommand, MateSearchEndsOnceTheMateIsProvenAndElseOnItsOtherLimits) {
+    const std::string mate_in_three = "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1";
+    Engine e;
+    e.send("setoption name Threads value 1");
+    e.position(mate_in_three);
+    e.send("go mate 3");
+    std::vector<std::string> lines = e.until_bestmove(60000);
+    ASSERT_FALSE(lines.empty()) << "no stop is needed";
+    EXPECT_EQ(bestmove_words(lines)[1], "f8c5");
+    const auto scored = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const std::string& l) { return l.find(" score ") != std::string::npos; });
+    ASSERT_NE(scored, lines.rend());
+    const std::vector<std::string> score = words_after(*scored, "score");
+    ASSERT_GE(score.size(), 2u) << *scored;
+    EXPECT_EQ(score[0] + " " + score[1], "mate 3") << *scored;
+
+    struct Case {
+        const char* go;
+        long depth, nodes; // what ends the search; -1 where it is not that
+    } cases[] = {{"go mate 2 depth 6", 6, -1}, {"go mate 2 nodes 30000", -1, 30000}};
+    for (const Case& c : cases) {
+        e.send(c.go);
+        lines = e.until_bestmove(60000);
+        expect_legal_answer(board_from(mate_in_three), lines);
+        if (c.depth > 0) {
+            EXPECT_EQ(last_field(lines, "info depth", "depth"), c.depth) << c.go;
+        } else {
+            EXPECT_EQ(last_field(lines, "info nodes", "nodes"), c.nodes) << c.go;
+        }
+    }
+    e.send("position startpos");
+    e.send("go mate 2 wtime 500 btime 500");
+    lines = e.until_bestmove(5000);
+    expect_legal_answer(board_from(StartFen), lines);
+    EXPECT_LT(last_field(lines, "info nodes", "time"), 500) << "the clock is kept";
+}
+
+// "go nodes N" searches N nodes on one thread, and with helpers the total is
+// within 1 % or 64 nodes a thread of N, whichever is more: from the first
+// iterations on, and the same count on one thread run after run.
+TEST(GoCommand, NodeLimitsAreKeptToTheNode) {
+    for (int threads : {1, 4}) {
+        Engine e;
+        e.send("setoption name Threads value " + std::to_string(threads));
+        e.send("setoption name OwnBook value false");
+        e.send("position startpos moves e2e4 e7e5");
+        for (long limit : {1000, 50000, 100000, 250000}) {
+            e.send("go nodes " + std::to_string(limit));
+            std::vector<std::string> lines = e.until_bestmove(60000);
+            expect_legal_answer(board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"), lines);
+            const long searched = last_field(lines, "info nodes", "nodes");
+            const long margin = threads == 1 ? 0 : std::max(limit / 100, 64L * threads);
+            EXPECT_GE(searched, limit) << threads << " threads";
+            EXPECT_LE(searched, limit + margin) << threads << " threads";
+        }
+    }
+}
+
 TEST(GoCommand, BeingMatedIsReportedAsNegativeMate) {
     Engine e;
     e.position("7k/8/6K1/8/8/8/8/R7 b - - 0 1");

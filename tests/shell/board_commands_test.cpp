@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/gui_safe.h"
 #include "harness/uci_engine.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(BoardCommands, PositionCommandForms) {
     engine.send("position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2");
     EXPECT_EQ(engine.fen(), "8/8/8/8/8/8/K7/7k b - -");
     engine.send("position startpos moves e2e4 e2e4 d7d5");
-    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+    EXPECT_EQ(engine.read_line(), "info string Illegal move in position command: e2e4 (move 2 of the list)");
     // Chess960 castling is written king takes rook; b1c1 is a king step.
     engine.send("position fen rk2r3/8/8/8/8/8/8/RK2R3 w EAea - 0 1 moves b1a1 b8a8");
     EXPECT_EQ(engine.fen(), "2krr3/8/8/8/8/8/8/2KRR3 w - -");
@@ -85,16 +86,43 @@ TEST(BoardCommands, TheFenHalfmoveClockCountsTowardTheFiftyMoveRule) {
     EXPECT_NE(search_score(engine, "8/8/8/4k3/8/8/8/KQ6 w - - 20 80"), "cp 0");
 }
 
-TEST(BoardCommands, RejectedFenIsReportedAndTheBoardKept) {
+// A refused FEN or an illegal move of the list is said, with where and why,
+// and leaves no position: "go" answers at once with the null move, the
+// debugging commands say there is nothing to show, until a sound "position".
+TEST(BoardCommands, RefusedPositionsAreSaidAndLeaveNoPositionToSearch) {
+    struct Case {
+        std::string command;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"position fen 8/8/8/8/3k4/8/1r6/4K1Q1 w - - 0 1",
+         "info string Error in FEN at character 24: the side not to move is in check"},
+        {"position fen rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4",
+         "info string Error in FEN at character 12: 'x' is not a piece, a digit or '/'"},
+        {"position fen 8/8/8/8/8/8/8/K6k z - - 0 1",
+         "info string Error in FEN at character 18: the side to move is not w or b"},
+        {"position fen", "info string Error in FEN at character 0: no FEN"},
+        {"position startpos moves e2e4 e7e5 e2e4",
+         "info string Illegal move in position command: e2e4 (move 3 of the list)"},
+        {"position startpos moves e2", "info string Illegal move in position command: e2 (move 1 of the list)"},
+    };
     Engine engine;
-    engine.send("position startpos moves d2d4");
-    engine.send("position fen rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4");
-    EXPECT_EQ(engine.read_line(), "Error in FEN at character 12");
-    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -");
-    engine.send("position fen 9/9/9/9/9/9/9/9/9/9/9 w - -");
-    EXPECT_EQ(engine.read_line(), "Error in FEN at character 0");
-    engine.send("isready");
-    EXPECT_EQ(engine.read_line(), "readyok");
+    std::vector<std::string> written;
+    for (const Case& c : cases) {
+        engine.send("position startpos moves d2d4");
+        engine.send(c.command);
+        EXPECT_EQ(engine.read_line(), c.notice) << c.command;
+        engine.send("go depth 3");
+        EXPECT_EQ(engine.read_line(), "info string no position to search: the last position command was refused");
+        EXPECT_EQ(engine.read_line(), "bestmove 0000") << c.command;
+        engine.send("d");
+        EXPECT_EQ(engine.read_line(), "info string no position to show: the last position command was refused");
+        written.push_back(c.notice);
+    }
+    EXPECT_TRUE(safe_for_guis(written));
+    // A sound command holds a position again.
+    engine.send("position startpos moves e2e4");
+    EXPECT_EQ(engine.fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
 }
 
 TEST(BoardCommands, FlipMirrorsAndUcinewgameResets) {

@@ -161,7 +161,7 @@ TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
     EXPECT_EQ(e.wait_exit(), 0);
 
     const std::vector<std::string> errors = lines_of(e.read_stderr());
-    EXPECT_FALSE(errors.empty()) << "the broken book and the illegal move are reported on standard error";
+    EXPECT_FALSE(errors.empty()) << "the broken book is reported on standard error";
     EXPECT_TRUE(safe_for_guis(e.written));
     EXPECT_TRUE(safe_for_guis(errors));
 
@@ -175,6 +175,22 @@ TEST(Notices, NoLineTheEngineWritesReadsAsAFailedEngineStart) {
         EXPECT_TRUE(safe_for_guis(out));
         EXPECT_TRUE(safe_for_guis(lines_of(bench.read_stderr())));
     }
+}
+
+// A GUI that drops "info string" lines outside a search (polyglot) still
+// sees what the tables' path found: the first search after it says it again,
+// before anything else, and only that one.
+TEST(Notices, TablebaseNoticesAreSaidAgainAtTheNextSearch) {
+    TempDir dir;
+    NoticeEngine e(dir.path);
+    e.exchange({"setoption name OwnBook value false"});
+    const std::vector<std::string> said =
+        info_string_lines(e.exchange({"setoption name SyzygyPath value " + dir.file("nowhere")}));
+    ASSERT_FALSE(said.empty());
+    const std::vector<std::string> first = e.go();
+    ASSERT_GT(first.size(), said.size());
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + long(said.size())), said);
+    EXPECT_TRUE(info_string_lines(e.go()).empty()) << "said again once";
 }
 
 // The check itself: any letter case, anywhere in the line.

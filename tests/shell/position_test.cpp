@@ -96,22 +96,28 @@ TEST_F(PositionTest, ListStopsAtTheFirstWordThatIsNotALegalMove) {
     EXPECT_EQ(fen(), "N7/4k3/8/8/8/8/8/4K3 w - -");
 }
 
-TEST_F(PositionTest, RejectedFenKeepsThePreviousPositionAndSkipsTheMoves) {
+TEST_F(PositionTest, RefusedFensAndMovesLeaveNoPositionUntilASoundCommand) {
     std::vector<std::string> lines;
     set_output_sink([&lines](const std::string& line) { lines.push_back(line); });
-    position("startpos moves d2d4");
-    const std::string before = fen();
     position("fen rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4");
-    position("fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4");
-    position("fen");
+    EXPECT_FALSE(root_position_held());
+    position("moves e2e4");
+    EXPECT_FALSE(root_position_held()) << "moves alone set no position";
+    position("startpos moves e2e4");
+    EXPECT_TRUE(root_position_held());
+    position("startpos moves e2e4 e2e4 e7e5");
+    EXPECT_FALSE(root_position_held());
+    position("fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_TRUE(root_position_held());
     position("fen rnbqkbnrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr w - - 0 1");
     set_output_sink(nullptr);
-    EXPECT_EQ(fen(), before);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "Error in FEN at character 12");
-    EXPECT_EQ(lines[1], "Error in FEN at character 15");
-    EXPECT_EQ(lines[2], "Error in FEN at character 0");
-    EXPECT_EQ(lines[3], "Error in FEN at character 8");
+    set_start_position();
+    const std::vector<std::string> expected = {
+        "info string Error in FEN at character 12: 'x' is not a piece, a digit or '/'",
+        "info string Illegal move in position command: e2e4 (move 2 of the list)",
+        "info string Error in FEN at character 8: rank 8 has more than 8 squares",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(PositionTest, LongReversibleListsStayWithinTheHistory) {

@@ -116,8 +116,9 @@ struct SearchModel {
     bool active = false;
     Board board;
     GoLimits limits;
-    bool must_wait = false; // no "bestmove" before "stop" or "ponderhit"
-    bool released = false;  // "stop" or "ponderhit" was sent
+    bool must_wait = false;   // no "bestmove" before "stop" or "ponderhit"
+    bool released = false;    // "stop" or "ponderhit" was sent
+    bool no_position = false; // the last "position" was refused: "bestmove 0000" at once
     long long deadline = -1;
     long long limit_end = -1; // when its own limit ends, for the figures
     long long stop_time = -1;
@@ -162,7 +163,8 @@ public:
 private:
     const FuzzConfig& config;
     std::unique_ptr<EngineProcess> process;
-    Board board; // what the engine holds, as far as its input says
+    Board board;      // what the engine holds, as far as its input says
+    bool held = true; // whether it holds a position at all (a refused "position" leaves none)
     SearchModel search;
     std::deque<long long> ready_sent; // send times of unanswered "isready"
     std::deque<long long> ready_due;  // and when each must be answered
@@ -307,6 +309,7 @@ private:
             uci_sent = true;
         else if (word == "ucinewgame") {
             set_from_fen(board, start_fen);
+            held = true;
             table_renewals++;
         } else if (word == "flip")
             flip_board(board, board);
@@ -324,24 +327,24 @@ private:
 
     void read_position(LineScanner& scanner) {
         std::string word = scanner.next_token();
-        bool set = true;
-        if (word == "startpos")
+        if (word == "startpos") {
             set_from_fen(board, start_fen);
-        else if (word == "fen") {
+            held = true;
+        } else if (word == "fen") {
             std::string fen;
             while (word != "moves" && !scanner.at_end()) {
                 word = scanner.next_token();
                 fen += word + " ";
             }
-            set = set_from_fen(board, fen);
+            held = set_from_fen(board, fen);
         }
-        if (scanner.at_end())
+        if (scanner.at_end() || !held)
             return;
         if (word != "moves")
             word = scanner.next_token();
-        if (word != "moves" || !set)
+        if (word != "moves")
             return;
-        // The moves are played up to the first one that is not legal.
+        // A move that is not legal where it comes leaves no position.
         while (!scanner.at_end()) {
             const Move m = move_from_text(board, scanner.next_token());
             MoveEntry list[MaxMoves];
@@ -349,8 +352,10 @@ private:
             bool legal = false;
             for (int i = 0; i < n && !legal; i++)
                 legal = list[i].move == m && m != MoveNone;
-            if (!legal)
+            if (!legal) {
+                held = false;
                 return;
+            }
             BoardUndo undo;
             make_move_simple(board, m, undo);
             if (board.halfmove_clock == 0)
@@ -388,7 +393,9 @@ private:
         search.board = board;
         search.go_line = line;
         search.limits = read_go(board, scanner);
-        const auto bound = search_bound(search.limits, search.limits.ponder, config);
+        search.no_position = !held;
+        const auto bound = search.no_position ? std::optional<long long>(0)
+                                              : search_bound(search.limits, search.limits.ponder, config);
         search.must_wait = !bound;
         // Only the pure cases: a limit as well may end the wait.
         if (!search.limits.ponder && (search.limits.depth || search.limits.nodes))
@@ -499,12 +506,9 @@ private:
                 return;
             const std::string line = all.substr(stderr_done, end - stderr_done);
             stderr_done = end + 1;
-            static const char* const documented[] = {"Illegal move in position command: ",
-                                                     "Failed to read 8 bytes from book file",
-                                                     "Failed to read 2 bytes from book file",
-                                                     "Failed to read book entry at index ",
-                                                     "Failed to open book file ",
-                                                     "Failed to allocate "};
+            static const char* const documented[] = {
+                "Failed to read 8 bytes from book file", "Failed to read 2 bytes from book file",
+                "Failed to read book entry at index ", "Failed to open book file ", "Failed to allocate "};
             bool known = false;
             for (const char* d : documented)
                 known |= starts_with(line, d);
@@ -572,6 +576,13 @@ private:
                    starts_with(line, "option name ")) {
             if (!uci_sent)
                 fail("uci reply without uci", shown(line));
+        } else if (starts_with(line, "info string Error in FEN at character ") ||
+                   starts_with(line, "info string Illegal move in position command: ")) {
+            if (!position_sent)
+                fail("refused position without position", shown(line));
+        } else if (starts_with(line, "info string no position to ")) {
+            if (held)
+                fail("no position while one is held", shown(line));
         } else if (starts_with(line, "info string Syzygy ")) {
             if (!setoption_sent)
                 fail("tablebase notice without setoption", shown(line));
@@ -592,9 +603,6 @@ private:
         } else if (starts_with(line, "No such option: ") || starts_with(line, "Option value too long: ")) {
             if (!setoption_sent)
                 fail("option reply without setoption", shown(line));
-        } else if (starts_with(line, "Error in FEN at character ")) {
-            if (!position_sent)
-                fail("FEN error without position", shown(line));
         } else if (diagram_sent && diagram_line(line, w)) {
         } else
             fail("unexpected output", "the engine wrote " + shown(line));
@@ -627,6 +635,11 @@ private:
         search.active = false;
         if (w.size() != 2 && !(w.size() == 4 && w[2] == "ponder"))
             fail("malformed bestmove", shown(line));
+        if (search.no_position) {
+            if (line != "bestmove 0000")
+                fail("a move with no position", shown(line) + " after a refused position command");
+            return;
+        }
         MoveEntry list[MaxMoves];
         const int n = generate_legal(search.board, list);
         const bool nothing = n == 0 || (search.limits.restricted && search.limits.allowed.empty());
