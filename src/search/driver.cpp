@@ -562,6 +562,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     //    so it stops as early as a node limit can.
     time_control.depth_limit = limits.depth;
     time_control.node_limit = limits.nodes < 0 ? 1 : limits.nodes;
+    s.node_limit.store(uint64_t(time_control.node_limit), std::memory_order_relaxed);
     time_control.poll_interval = DefaultPollInterval;
     if (limits.depth != 0)
         s.unbounded_search.store(true, std::memory_order_relaxed);

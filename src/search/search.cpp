@@ -135,6 +135,8 @@ void enter_node(PlyState* plies, int ply, SearchThread& thread) {
         thread.seldepth.store(ply, std::memory_order_relaxed);
     if (thread.index == 0)
         count_poll_node(thread);
+    else
+        count_helper_node(thread);
     PlyState& p = plies[ply];
     p.pv[ply] = MoveNone;
     p.pv[ply + 1] = MoveNone;

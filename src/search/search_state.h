@@ -29,6 +29,7 @@ struct SearchState {
     std::atomic<bool> score_dropped{false};       // the best root move's score fell by ScoreDropMargin or more
     std::atomic<int> iteration{0};                // current iteration; the first searched is 2
     std::atomic<int> root_move_ordinal{0};        // 1-based index of the root move being searched
+    std::atomic<uint64_t> node_limit{0};          // "go nodes", read by every thread; 0 = none
     Value iteration_score[IterationSlots];        // root score per finished iteration
     int best_move_switches[IterationSlots];       // per iteration, how often another move became best
     Move obvious_move = MoveNone;                 // easy-move candidate

@@ -58,6 +58,12 @@ int nodes_to_next_poll() {
 
 void plan_first_poll() { time_control.next_poll = nodes_to_next_poll(); }
 
+void check_node_limit() {
+    const uint64_t limit = search_state.node_limit.load(std::memory_order_relaxed);
+    if (limit != 0 && !search_state.ponder_mode.load(std::memory_order_relaxed) && total_nodes() >= limit)
+        raise_abort();
+}
+
 bool time_is_up(int t) {
     const TimeControl& tc = time_control;
     const SearchState& s = search_state;

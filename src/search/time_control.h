@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/search_state.h"
 #include "search/search_thread.h"
 
 struct TimeControl {
@@ -62,6 +63,17 @@ void poll();
 
 // Sets next_poll for the search's start, before any node is counted.
 void plan_first_poll();
+
+// Every thread's share in keeping a node limit: a helper adds up the total
+// every 64 of its own nodes and raises the abort flag at the limit, so that
+// the total stays within 64 nodes a thread of it even while thread 0 waits
+// or is not running. Nothing is counted without a node limit.
+void check_node_limit();
+inline void count_helper_node(const SearchThread& helper) {
+    if (search_state.node_limit.load(std::memory_order_relaxed) != 0 &&
+        (helper.nodes.load(std::memory_order_relaxed) & 63) == 0)
+        check_node_limit();
+}
 
 // Counts a node of thread 0 (the one thread that polls) and polls when
 // next_poll of them have passed.
