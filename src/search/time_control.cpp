@@ -125,10 +125,21 @@ void poll() {
     // 1. A ponderhit is taken here, on the thread that reads the clock.
     if (take_ponderhit_request())
         on_ponderhit(t);
-    // 2. The progress line, once a second.
+    // 2. The limits; none is tested while pondering.
+    if (!s.ponder_mode.load(std::memory_order_relaxed)) {
+        int n = current_iteration();
+        if (n >= 2 && !s.unbounded_search.load(std::memory_order_relaxed) && time_is_up(t))
+            raise_abort();
+        if (tc.fixed_move_time != 0 && t >= tc.fixed_move_time)
+            raise_abort();
+        if (tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
+            raise_abort();
+    }
+    // 3. The progress line, once a second, while the search goes on: when it
+    //    ends the final figures follow at once.
     if (t < 1000 || tc.last_info_time > t)
         tc.last_info_time = 0;
-    else if (t - tc.last_info_time >= 1000) {
+    else if (t - tc.last_info_time >= 1000 && !search_aborted()) {
         tc.last_info_time = t;
         {
             std::lock_guard<std::recursive_mutex> lock(output_mutex());
@@ -138,16 +149,6 @@ void poll() {
         }
         request_current_line();
     }
-    // 3. No limit is tested while pondering.
-    if (s.ponder_mode.load(std::memory_order_relaxed))
-        return;
-    int n = current_iteration();
-    if (n >= 2 && !s.unbounded_search.load(std::memory_order_relaxed) && time_is_up(t))
-        raise_abort();
-    if (tc.fixed_move_time != 0 && t >= tc.fixed_move_time)
-        raise_abort();
-    if (tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
-        raise_abort();
 }
 
 bool iteration_should_stop(Value value, int root_moves, Move first_move, uint64_t first_nodes, uint64_t all, int t) {
