@@ -457,6 +457,12 @@ void search_at_node(SplitNode& node, SearchThread& thread) {
 }
 
 SplitNode* join_running_node(SearchThread& thread) {
+    // Once the search is aborted no node takes a thread in: a thread that
+    // joined would leave at once, and threads joining and leaving in turn
+    // could keep a node's count of workers from ever reaching 0, and its
+    // master waiting for it.
+    if (search_aborted())
+        return nullptr;
     const int t = thread.index;
     // A thread that waits at its own split node joins only below it.
     const int waiting_at = waiting_node(t);
