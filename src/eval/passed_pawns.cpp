@@ -11,16 +11,20 @@
 namespace {
 
 // Adds c's passed pawns; marks c and lowers moves[c] for pawns that no enemy
-// king can catch in a pawn ending.
-void evaluate_passed(const Board& board, EvalContext& context, Color c, bool unstoppable[2], int moves[2]) {
-    Color e = c ^ 1;
+// king can catch in a pawn ending. The colour is a template parameter, and
+// the sums stay in locals until the last pawn: a store into the context
+// could alias the Board's counts, which would be read again after each.
+template <Color c>
+void evaluate_passed(const Board& board, EvalContext& context, bool unstoppable[2], int moves[2]) {
+    constexpr Color e = c ^ 1;
+    int sum_mg = 0, sum_eg = 0;
     Square own_king = board.king_squares[c];
     Square enemy_king = board.king_squares[e];
     Bitboard own_pawns = pieces_of(board, c, Pawn);
     Bitboard enemy_heavy = pieces_of(board, e, Rook) | pieces_of(board, e, Queen);
     const Bitboard* own = context.attacks[c];
     const Bitboard* enemy = context.attacks[e];
-    int step = c == White ? 1 : -1;
+    constexpr int step = c == White ? 1 : -1;
 
     for (Bitboard b = context.pawn_entry->passed_pawns & own_pawns; b;) {
         Square s = pop_first_square(b);
@@ -81,8 +85,10 @@ void evaluate_passed(const Board& board, EvalContext& context, Color c, bool uns
                 v -= v / 4;
         }
 
-        add_score(context, c, mg * weight_passed_pawns_mg / 256, v * weight_passed_pawns_eg / 256);
+        sum_mg += mg * weight_passed_pawns_mg / 256;
+        sum_eg += v * weight_passed_pawns_eg / 256;
     }
+    add_score(context, c, sum_mg, sum_eg);
 }
 
 } // namespace
@@ -90,8 +96,8 @@ void evaluate_passed(const Board& board, EvalContext& context, Color c, bool uns
 void evaluate_passed_pawns(const Board& board, EvalContext& context) {
     bool unstoppable[2] = {false, false};
     int moves[2] = {100, 100};
-    evaluate_passed(board, context, White, unstoppable, moves);
-    evaluate_passed(board, context, Black, unstoppable, moves);
+    evaluate_passed<White>(board, context, unstoppable, moves);
+    evaluate_passed<Black>(board, context, unstoppable, moves);
 
     // The race: the side that queens first by a clear margin wins it.
     if (unstoppable[White] && !unstoppable[Black])
