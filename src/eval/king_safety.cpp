@@ -63,14 +63,17 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
         shelter = 64 * count_squares(shield & rank_set[r + step]) +
                   32 * count_squares(shield & rank_set[r + 2 * step]) +
                   16 * count_squares(shield & rank_set[r + 3 * step]);
-        context.mg += Sign[c] * shelter;
     }
 
     // 2. The danger part needs a queen, two attackers, some heavy material
-    //    and some pressure next to the king.
+    //    and some pressure next to the king. The shelter goes into the score
+    //    only now: a store into the context could alias the Board's counts
+    //    read in between.
     if (!pieces_of(board, e, Queen) || context.ring_attacker_count[e] < 2 || board.non_pawn_sum[e] < 3845 ||
-        context.near_king_hits[e] == 0)
+        context.near_king_hits[e] == 0) {
+        context.mg += Sign[c] * shelter;
         return;
+    }
 
     // 3. Squares next to the king that only the king defends.
     Bitboard undefended =
@@ -105,7 +108,7 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
     // 6. The table turns units into a penalty.
     units = std::clamp(units, 0, KingDangerUnits - 1);
     int penalty = weight_king_safety[c] * king_danger_table[units] / 256;
-    context.mg -= Sign[c] * penalty;
+    context.mg += Sign[c] * (shelter - penalty);
     if (board.side_to_move == c)
         context.king_danger_margin += penalty;
 }
