@@ -348,7 +348,6 @@ Outcome play_game(int white_engine, std::mt19937& random, const std::string& fir
     set_from_fen(board, first_fen.empty() ? start_fen : first_fen);
     std::vector<std::string> moves;
     GameRecord game;
-    game.keys.push_back(board.board_key);
     game.fifty_move_clock = board.halfmove_clock;
     for (int i = 0; i < settings.random_plies; i++) {
         MoveEntry list[MaxMoves];
@@ -357,9 +356,8 @@ Outcome play_game(int white_engine, std::mt19937& random, const std::string& fir
             break;
         const Move m = list[random() % unsigned(n)].move;
         moves.push_back(move_text(m));
-        const Board before = board;
         play(board, m);
-        game.add(before, m, board);
+        game.add(m, board);
     }
     for (Player& p : players) {
         send(p, "ucinewgame");
@@ -463,7 +461,7 @@ Outcome play_game(int white_engine, std::mt19937& random, const std::string& fir
         play(after, m);
         if (!reply.ponder.empty() && legal_move(after, reply.ponder) == MoveNone)
             protocol_error(p.id, "ponder move " + reply.ponder + " not legal after " + reply.best);
-        game.add(board, m, after);
+        game.add(m, after);
         board = after;
         moves.push_back(reply.best);
         // With pondering on, think on the predicted reply during the opponent's time.
@@ -472,7 +470,7 @@ Outcome play_game(int white_engine, std::mt19937& random, const std::string& fir
             p.search_board = board;
             play(p.search_board, predicted);
             p.search_game = game;
-            p.search_game.add(board, predicted, p.search_board);
+            p.search_game.add(predicted, p.search_board);
             p.scored = false;
             moves.push_back(reply.ponder);
             send(p, position_text(first_fen, moves));

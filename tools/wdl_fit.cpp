@@ -89,16 +89,14 @@ bool search_score(const Board& board, int depth, int& cp) {
         clear_board(board);
         set_from_fen(board, start_fen);
         GameRecord game;
-        game.keys.push_back(board.board_key);
         Outcome out;
         bool over = false;
         for (int i = 0; i < o.plies && !over; i++) {
             MoveEntry list[MaxMoves];
             const int n = generate_legal(board, list);
             const Move m = list[random() % unsigned(n)].move;
-            const Board before = board;
             play(board, m);
-            game.add(before, m, board);
+            game.add(m, board);
             over = game_over(board, game, out);
         }
         int cp = 0;

@@ -11,6 +11,8 @@
 
 constexpr Bitboard FileABits = 0x0101010101010101ull;
 constexpr Bitboard Rank1Bits = 0xFFull;
+// Squares of a1's colour.
+constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ull;
 
 // Directions in this fixed order; d and d ^ 1 are opposite.
 enum Direction : int { East = 0, West, North, South, NorthEast, SouthWest, NorthWest, SouthEast, NoDirection };

@@ -44,7 +44,7 @@ struct Board {
     // board_key before each move played, oldest first
     HashKey signature_history[HistoryCapacity];
     int halfmove_clock;  // plies since the last capture, pawn move or castling
-    int history_count;   // valid entries of signature_history (may exceed the capacity; see is_draw)
+    int history_count;   // valid entries of signature_history (may exceed the capacity; see board/rules.h)
     int psq_sum_mg;      // piece-square sum, White's view, +25 / -25 for the side to move
     int psq_sum_eg;      // the same for the endgame, +10 / -10
     int non_pawn_sum[2]; // material_mg of knights, bishops, rooks and queens per colour, 8458 at the start
@@ -154,8 +154,6 @@ inline bool is_capture(const Board& b, Move m) {
 bool is_valid_move(const Board& b, Move m);
 // Static exchange result on to, started by the piece on from, in exchange_units.
 int exchange_value(const Board& b, Square from, Square to);
-// Insufficient material, 50-move rule or a repetition.
-bool is_draw(const Board& b);
 bool is_mate(const Board& b);
 // c has a legal move that mates at once; b is restored before returning.
 bool can_mate_in_one(Board& b, Color c);

@@ -1,5 +1,5 @@
 // The rule questions the search asks at every node: attacks, pins, legality,
-// checks, validity of outside moves, exchanges and draws.
+// checks, validity of outside moves, exchanges and mates.
 #include <algorithm>
 
 #include "board/board.h"
@@ -245,21 +245,6 @@ int exchange_value(const Board& b, Square from, Square to) {
     for (int i = n - 1; i > 0; i--)
         gains[i - 1] = std::min(gains[i - 1], -gains[i]);
     return gains[0];
-}
-
-bool is_draw(const Board& b) {
-    if (!b.kind_sets[Pawn] && b.non_pawn_sum[White] + b.non_pawn_sum[Black] <= 832)
-        return true;
-    if (b.halfmove_clock > 100 || (b.halfmove_clock == 100 && !b.checking_pieces))
-        return true;
-    const int limit = std::min(b.history_count, b.halfmove_clock);
-    for (int i = 2; i < limit; i += 2) {
-        const int index = b.history_count - i;
-        // Entries past the capacity were never stored.
-        if (index < HistoryCapacity && b.signature_history[index] == b.board_key)
-            return true;
-    }
-    return false;
 }
 
 bool is_mate(const Board& b) {

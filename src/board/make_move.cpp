@@ -288,7 +288,7 @@ inline void make_move_as(Board& b, Move m, BoardUndo& out, Bitboard dc) {
     out.psq_sum_mg = b.psq_sum_mg;
     out.psq_sum_eg = b.psq_sum_eg;
 
-    // Past the capacity nothing is stored; is_draw skips the missing entries.
+    // Past the capacity nothing is stored; the repetition tests skip the missing entries.
     if (b.history_count < HistoryCapacity)
         b.signature_history[b.history_count] = b.board_key;
     b.halfmove_clock++;

@@ -44,9 +44,6 @@ constexpr int BishopOutpost[64] = {
 
 constexpr int RingWeight[7] = {0, 0, 2, 2, 3, 5, 0};
 
-// Squares of a1's colour (square_color 0).
-constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ull;
-
 inline Bitboard pawn_attack_set(Color c, Bitboard pawns) {
     constexpr Bitboard NotFileA = ~FileABits, NotFileH = ~(FileABits << 7);
     return c == White ? ((pawns & NotFileA) << 7) | ((pawns & NotFileH) << 9)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "board/notation.h"
+#include "board/rules.h"
 #include "eval/weights.h"
 #include "search/history.h"
 #include "search/move_loop.h"
@@ -29,36 +30,21 @@ constexpr int MaxPrintedMoves = 100;
 constexpr int CurrmoveDelay = 1000;
 constexpr Value ScoreRecoveryMargin = 20;
 
-// The position has stood on the board before since the last capture, pawn
-// move or castling (a castling changes the rights, so nothing before it can
-// come back).
-bool is_repetition(const Board& b) {
-    const int reach = std::min(b.history_count, b.halfmove_clock);
-    for (int i = 2; i <= reach; i += 2) {
-        const int index = b.history_count - i;
-        if (index < HistoryCapacity && b.signature_history[index] == b.board_key)
-            return true;
-    }
-    return false;
-}
-
 // The moves of a line from the root, followed by blanks. The line ends at
 // the first position that the fifty-move rule or a repetition draws: the
 // search scored it as a draw, and a GUI takes any move past it for a fault.
-// The fifty moves are counted as the rules count them, where a castling is
-// a move like any other (the board's own clock starts again at a castling).
+// Both are tested as the rules have them, the fifty moves counted on from
+// the root board's clock, not with the search's stricter repetition bound.
 std::string line_text(const Board& root, const Move* pv) {
     Board b = root;
     int fifty_move_clock = root.halfmove_clock;
     std::string text;
     for (int i = 0; i < MaxPrintedMoves && pv[i] != MoveNone; i++) {
-        const bool resets = b.placement[destination(pv[i])] != EmptySquare && !is_castle(pv[i]);
-        const bool pawn_move = type_of(b.placement[origin(pv[i])]) == Pawn;
-        fifty_move_clock = resets || pawn_move ? 0 : fifty_move_clock + 1;
         text += move_text(pv[i]) + " ";
         BoardUndo undo;
         make_move_simple(b, pv[i], undo);
-        if (fifty_move_clock >= 100 || is_repetition(b))
+        fifty_move_clock = fifty_move_count_after(b, pv[i], fifty_move_clock);
+        if (fifty_moves_played(fifty_move_clock) || occurrences_since_zeroing(b) > 0)
             break;
     }
     return text;
@@ -94,21 +80,6 @@ std::string search_figures() {
 // Whether the tables ranked this search's root moves.
 bool root_in_tablebases = false;
 
-// A position has occurred twice since the last capture or pawn move (as far
-// as the history holds them).
-bool repeated_since_zeroing(const Board& b) {
-    const int first = std::max(0, b.history_count - b.halfmove_clock);
-    const int end = std::min(b.history_count, HistoryCapacity);
-    for (int i = first; i < end; i++) {
-        if (b.signature_history[i] == b.board_key)
-            return true;
-        for (int j = i + 1; j < end; j++)
-            if (b.signature_history[i] == b.signature_history[j])
-                return true;
-    }
-    return false;
-}
-
 // Where the tables cover the root, they rank its moves, and the search keeps
 // only the best-ranked ones (of those "searchmoves" lists), so that it never
 // spoils the result; with MultiPV every move stays, the best-ranked first.
@@ -122,7 +93,8 @@ void rank_root_by_tablebases(SearchThread& thread, int fifty_move_clock) {
     int ranks[RootListCapacity];
     for (int i = 0; i < root_list.count; i++)
         moves[i] = root_list.moves[i].move;
-    const TablebaseRootQuery query{fifty_move_clock, repeated_since_zeroing(b), tablebase_probe.fifty_move_rule};
+    const TablebaseRootQuery query{fifty_move_clock, some_position_repeated_since_zeroing(b),
+                                   tablebase_probe.fifty_move_rule};
     if (!rank_root_moves(b, query, moves, root_list.count, ranks))
         return;
     root_in_tablebases = true;

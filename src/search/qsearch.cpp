@@ -2,6 +2,7 @@
 // the position is quiet enough for the static evaluation to be trusted.
 #include <algorithm>
 
+#include "board/rules.h"
 #include "search/move_loop.h"
 #include "search/move_selector.h"
 #include "search/search.h"

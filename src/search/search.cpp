@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/bitboard.h"
+#include "board/rules.h"
 #include "search/history.h"
 #include "search/move_loop.h"
 #include "search/move_selector.h"
@@ -62,16 +63,15 @@ constexpr Depth MaxStoredDepth = 2 * ScoreBandPlies;
 
 // Whether the tables are asked at this node: few enough pieces, and a
 // fifty-move count of 0 without castling rights, the only positions the WDL
-// tables answer for. The board's clock also starts again at a castling, so a
-// castling that led here rules the probe out. Shallow nodes probe only
-// below the largest piece count, whose tables cost the most to read.
+// tables answer for. Shallow nodes probe only below the largest piece count,
+// whose tables cost the most to read.
 bool tablebase_node(const Board& b, const PlyState* plies, int ply, Depth depth) {
     const int limit = tablebase_probe.piece_limit;
     if (limit == 0 || b.halfmove_clock != 0 || b.castling_rights != 0)
         return false;
     const int pieces = count_squares(occupied(b));
     return pieces <= limit && (pieces < limit || depth >= tablebase_probe.depth) &&
-           !is_castle(plies[ply - 1].current_move);
+           starts_fifty_move_count(b, plies[ply - 1].current_move);
 }
 
 // The tables' score of the node, counted as a hit when they answer.

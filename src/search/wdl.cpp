@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/rules.h"
 #include "search/search_types.h"
 
 namespace {
@@ -46,12 +47,12 @@ WinDrawLoss model_wdl(double cp, int material) {
 }
 
 // Results known rather than estimated: a mate the search found or a win or
-// loss the tablebases prove, or a board on which neither side can mate (no
-// pawns and at most one minor piece, as the search's draw test has it).
+// loss the tablebases prove, or a board on which neither side can mate (by
+// the search's own draw test).
 bool certain_wdl(Value v, const Board& b, WinDrawLoss& w) {
     if (is_decisive_score(v))
         w = v > 0 ? WinDrawLoss{1000, 0, 0} : WinDrawLoss{0, 0, 1000};
-    else if (!b.kind_sets[Pawn] && b.non_pawn_sum[White] + b.non_pawn_sum[Black] <= material_mg[Knight])
+    else if (lacks_mating_material(b))
         w = {0, 1000, 0};
     else
         return false;

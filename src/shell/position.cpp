@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/notation.h"
+#include "board/rules.h"
 #include "shell/line_scanner.h"
 #include "shell/uci.h"
 #include "support/output.h"
@@ -84,7 +85,7 @@ void handle_position(LineScanner& scanner) {
         }
         BoardUndo undo;
         make_move_simple(root_board, m, undo);
-        clock = root_board.halfmove_clock == 0 && !is_castle(m) ? 0 : clock + 1;
+        clock = fifty_move_count_after(root_board, m, clock);
         note_fifty_move_count(clock);
         if (root_board.halfmove_clock == 0)
             root_board.history_count = 0;

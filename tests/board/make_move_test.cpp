@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/perft.h"
+#include "board/rules.h"
 #include "board_fixture.h"
 
 namespace {
@@ -236,30 +237,6 @@ TEST_F(BoardTest, BoardsWithDifferentStartFilesKeepTheirOwnCastlingRules) {
     board_from("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     play(copy, "g1g2");
     EXPECT_EQ(copy.castling_rights, 0);
-}
-
-TEST_F(BoardTest, DrawByMaterialFiftyMovesAndRepetition) {
-    EXPECT_TRUE(is_draw(board_from("8/8/4k3/8/8/3BK3/8/8 w - - 0 1")));
-    EXPECT_FALSE(is_draw(board_from("8/8/4k3/8/8/2NNK3/8/8 w - - 0 1")));
-
-    // A knight tour out and back: the position four plies ago returns.
-    Board b = board_from("4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1");
-    play(b, "g1f3 e8d8 f3g1 d8e8");
-    ASSERT_EQ(b.history_count, 4);
-    EXPECT_FALSE(is_draw(b)) << "i < min(history_count, halfmove_clock) is strict";
-    play(b, "e1d1 e8d8 d1e1 d8e8");
-    EXPECT_TRUE(is_draw(b));
-    b.halfmove_clock = 4;
-    EXPECT_FALSE(is_draw(b));
-
-    Board fifty = board_from("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1");
-    fifty.halfmove_clock = 100;
-    EXPECT_TRUE(is_draw(fifty));
-    Board checked = board_from("4k3/8/8/8/8/8/4P3/R3K2r w - - 0 1");
-    checked.halfmove_clock = 100;
-    EXPECT_FALSE(is_draw(checked)) << "the 50-move rule waits for the check to be answered";
-    checked.halfmove_clock = 101;
-    EXPECT_TRUE(is_draw(checked));
 }
 
 TEST_F(BoardTest, LongReversibleSequencesStayWithinTheHistory) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "board/board_fixture.h"
+#include "board/rules.h"
 #include "shell/line_scanner.h"
 #include "shell/position.h"
 #include "support/output.h"

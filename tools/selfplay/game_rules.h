@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "board/board.h"
 #include "board/types.h"
@@ -16,23 +15,16 @@ struct Outcome {
 
 // The legal move of b that the text names exactly ("e7e8q", not "e7e8Q"), or MoveNone.
 Move legal_move(const Board& b, const std::string& text);
-// Plays a legal move for good.
+// Plays a legal move for good; the Board keeps the positions a repetition
+// can return to.
 void play(Board& b, Move m);
-// Neither side can mate: bare kings, a single minor piece, or bishops all on
-// squares of one colour.
-bool insufficient_material(const Board& b);
-// The game as the rules count it: the board_key of every position so far
-// (the current one last) and the plies since the last capture or pawn move.
-// A castling counts like any other move here, while the Board's own clock
-// starts again at one.
+// What the Board does not hold of the game: the rules' fifty-move count,
+// which a castling does not start again.
 struct GameRecord {
-    std::vector<HashKey> keys;
     int fifty_move_clock = 0;
 
-    // Records m, played on before, which led to after.
-    void add(const Board& before, Move m, const Board& after);
-    // The current position has stood on the board three times.
-    bool threefold(HashKey current) const;
+    // Records m, the move that led to after.
+    void add(Move m, const Board& after);
 };
 
 // True, with the result in out, when the game is over by the rules.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/rules.h"
 #include "selfplay/game_rules.h"
 
 namespace {
@@ -92,16 +93,15 @@ std::string pv_draw_fault(const Board& searched, const GameRecord& game, const s
     // can start there) still needs a move: only what follows it counts.
     const size_t first = i + 1;
     for (i++; i < w.size(); i++) {
-        if (i > first && line.fifty_move_clock >= 100)
+        if (i > first && fifty_moves_played(line.fifty_move_clock))
             return "PV continues past a fifty-move draw at " + w[i];
-        if (i > first && line.threefold(b.board_key))
+        if (i > first && threefold_repetition(b))
             return "PV continues past a repetition draw at " + w[i];
         const Move m = legal_move(b, w[i]);
         if (m == MoveNone)
             return ""; // info_line_fault reports it
-        Board before = b;
         play(b, m);
-        line.add(before, m, b);
+        line.add(m, b);
     }
     return "";
 }
