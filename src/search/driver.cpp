@@ -86,8 +86,7 @@ bool root_in_tablebases = false;
 void rank_root_by_tablebases(SearchThread& thread, int fifty_move_clock) {
     const Board& b = thread.board;
     root_in_tablebases = false;
-    if (root_list.count == 0 || tablebase_probe.piece_limit == 0 || b.castling_rights != 0 ||
-        count_squares(occupied(b)) > tablebase_probe.piece_limit)
+    if (root_list.count == 0 || !tablebases_cover(b, tablebase_probe.piece_limit))
         return;
     Move moves[RootListCapacity];
     int ranks[RootListCapacity];
@@ -98,7 +97,7 @@ void rank_root_by_tablebases(SearchThread& thread, int fifty_move_clock) {
     if (!rank_root_moves(b, query, moves, root_list.count, ranks))
         return;
     root_in_tablebases = true;
-    thread.tbhits.store(thread.tbhits.load(std::memory_order_relaxed) + root_list.count, std::memory_order_relaxed);
+    count_tablebase_hits(thread, root_list.count);
     for (int i = 0; i < root_list.count; i++)
         root_list.moves[i].tablebase_rank = ranks[i];
     rank_root_list(root_list);

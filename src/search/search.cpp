@@ -67,10 +67,9 @@ constexpr Depth MaxStoredDepth = 2 * ScoreBandPlies;
 // whose tables cost the most to read.
 bool tablebase_node(const Board& b, const PlyState* plies, int ply, Depth depth) {
     const int limit = tablebase_probe.piece_limit;
-    if (limit == 0 || b.halfmove_clock != 0 || b.castling_rights != 0)
+    if (!tablebases_cover(b, limit) || b.halfmove_clock != 0)
         return false;
-    const int pieces = count_squares(occupied(b));
-    return pieces <= limit && (pieces < limit || depth >= tablebase_probe.depth) &&
+    return (count_squares(occupied(b)) < limit || depth >= tablebase_probe.depth) &&
            starts_fifty_move_count(b, plies[ply - 1].current_move);
 }
 
@@ -79,7 +78,7 @@ bool probe_tablebase_score(const Board& b, int ply, SearchThread& thread, Tableb
     TablebaseResult result;
     if (!probe_wdl(b, result))
         return false;
-    thread.tbhits.store(thread.tbhits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    count_tablebase_hits(thread, 1);
     score = tablebase_score(result, ply, tablebase_probe.fifty_move_rule);
     return true;
 }

@@ -100,6 +100,10 @@ bool split_chain_finished(const SearchThread& thread);
 inline void count_node(SearchThread& thread) {
     thread.nodes.store(thread.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
+// Counts answers of the tables for its thread, as count_node counts nodes.
+inline void count_tablebase_hits(SearchThread& thread, int hits) {
+    thread.tbhits.store(thread.tbhits.load(std::memory_order_relaxed) + uint64_t(hits), std::memory_order_relaxed);
+}
 
 // True when the thread must abandon its work: it was told to stop, or a split
 // node on its chain was finished by a cut-off, which then tells it to stop

@@ -15,6 +15,8 @@ constexpr Value SpoiltResultValue = 1;
 
 } // namespace
 
+bool names_no_tablebases(const std::string& path) { return path.empty() || path == "<empty>"; }
+
 void apply_tablebase_settings(const TablebaseSettings& settings) {
     tablebase_probe.piece_limit = std::min(std::clamp(settings.probe_limit, 0, 7), tablebase_pieces());
     tablebase_probe.depth = std::max(settings.probe_depth, 1) * OnePly;

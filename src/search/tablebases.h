@@ -23,13 +23,24 @@ enum TablebaseResult : int {
 
 // Whether this build can read tables at all.
 bool tablebase_support();
+// Whether a "SyzygyPath" value names no tables: an empty text, or
+// "<empty>", the option's default as GUIs show it.
+bool names_no_tablebases(const std::string& path);
 // Replaces the loaded tables with those of path's directories (separated by
-// ':', on Windows ';'); an empty path or "<empty>" unloads them. Returns the notices to
-// show, one "info string" text each: what was skipped, and how many pieces
-// the largest table has or why there is none.
+// ':', on Windows ';'); a path that names none unloads them. Returns the
+// notices to show, one "info string" text each: what was skipped, and how
+// many pieces the largest table has or why there is none.
 std::vector<std::string> load_tablebases(const std::string& path);
 // Pieces of the largest table loaded; 0 when none is.
 int tablebase_pieces();
+
+// Whether tables of up to piece_limit pieces can answer for b: it has no
+// castling rights, which no table holds, and no more pieces than the limit;
+// a limit of 0 covers nothing. Every probe asks this first, with the limit
+// it keeps to (the search's tablebase_probe.piece_limit, or the tables').
+inline bool tablebases_cover(const Board& b, int piece_limit) {
+    return piece_limit > 0 && b.castling_rights == 0 && count_squares(occupied(b)) <= piece_limit;
+}
 
 // The tables' result for b: only for a position without castling rights
 // whose fifty-move count is 0, with at most tablebase_pieces() pieces (the

@@ -106,7 +106,7 @@ bool tablebase_support() { return true; }
 int tablebase_pieces() { return loaded_pieces; }
 
 std::vector<std::string> load_tablebases(const std::string& path) {
-    const bool unload = path.empty() || path == "<empty>";
+    const bool unload = names_no_tablebases(path);
     const TablebaseFiles files = unload ? TablebaseFiles{} : scan_tablebase_files(path);
     std::vector<std::string> notices = files.notices;
     // Damaged files stay out of the library's sight behind a directory of
@@ -161,8 +161,7 @@ bool probe_wdl(const Board& b, TablebaseResult& result) {
 
 bool probe_dtz(const Board& b, int fifty_move_clock, TablebaseResult& result, int& dtz) {
     MoveEntry legal[MaxMoves];
-    if (loaded_pieces == 0 || b.castling_rights != 0 || count_squares(occupied(b)) > loaded_pieces ||
-        generate_legal(b, legal) == 0)
+    if (!tablebases_cover(b, loaded_pieces) || generate_legal(b, legal) == 0)
         return false;
     const FathomPosition p = fathom_position(b);
     const unsigned r = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
@@ -175,7 +174,7 @@ bool probe_dtz(const Board& b, int fifty_move_clock, TablebaseResult& result, in
 }
 
 bool rank_root_moves(const Board& b, const TablebaseRootQuery& q, const Move* moves, int count, int* ranks) {
-    if (loaded_pieces == 0 || b.castling_rights != 0 || count_squares(occupied(b)) > loaded_pieces)
+    if (!tablebases_cover(b, loaded_pieces))
         return false;
     const FathomPosition p = fathom_position(b);
     // About 100 KB: on the heap, not on the stack of the search.

@@ -7,7 +7,7 @@ bool tablebase_support() { return false; }
 int tablebase_pieces() { return 0; }
 
 std::vector<std::string> load_tablebases(const std::string& path) {
-    if (path.empty() || path == "<empty>")
+    if (names_no_tablebases(path))
         return {};
     return {"Syzygy tables are not supported by this build of the engine (it was built without the Fathom library)"};
 }

@@ -169,4 +169,24 @@ TEST(Tablebases, APathOfNoTablesSaysSo) {
     EXPECT_TRUE(load_tablebases("<empty>").empty());
 }
 
+// What every probe asks first, whatever tables are loaded: the piece count
+// against the limit, and no castling rights.
+TEST(Tablebases, TheTablesCoverBoardsWithinTheLimitWithoutCastlingRights) {
+    struct Case {
+        const char* fen;
+        int limit;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"8/8/1k6/8/3KR3/8/3p4/8 w - - 0 1", 4, true},  {"8/8/1k6/8/3KR3/8/3p4/8 w - - 0 1", 5, true},
+        {"8/8/1k6/8/3KR3/8/3p4/8 w - - 0 1", 3, false}, {"8/8/1k6/8/3KR3/8/3p4/8 w - - 0 1", 0, false},
+        {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", 7, false},   {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 7, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tablebases_cover(position(c.fen), c.limit), c.covered) << c.fen << " limit " << c.limit;
+    for (const char* none : {"", "<empty>"})
+        EXPECT_TRUE(names_no_tablebases(none)) << none;
+    EXPECT_FALSE(names_no_tablebases("<empty>/syzygy"));
+}
+
 } // namespace
