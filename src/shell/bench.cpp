@@ -35,6 +35,23 @@ bool hash_and_threads_in_range(const std::string& hash_text, const std::string& 
     return true;
 }
 
+// The options both benchmarks search with. The texts go in as they were
+// given: the driver reads them leniently at every search, like values from
+// "setoption".
+void set_bench_options(const std::string& hash_text, const std::string& threads_text) {
+    set_option("Hash", hash_text);
+    set_option("Threads", threads_text);
+    set_option("OwnBook", "false");
+}
+
+// A benchmark position on a Board of its own.
+Board bench_board(const char* fen) {
+    Board board;
+    clear_board(board);
+    set_from_fen(board, fen);
+    return board;
+}
+
 // Runs one search and adds its wall time to ms.
 SearchOutcome timed_search(const Board& board, const SearchLimits& limits, double& ms) {
     auto start = std::chrono::steady_clock::now();
@@ -52,9 +69,7 @@ void write_total(uint64_t nodes, double ms) {
 // The fixed-depth benchmark: one line per position, then the total as
 // "N nodes M nps", the line testing frameworks read.
 int run_fixed_depth_benchmark(const std::string& hash_text, const std::string& threads_text, int depth) {
-    set_option("Hash", hash_text);
-    set_option("Threads", threads_text);
-    set_option("OwnBook", "false");
+    set_bench_options(hash_text, threads_text);
     // Nothing typed may stop a search and so change the node count: these
     // searches never take the input's words.
     uint64_t all_nodes = 0;
@@ -105,20 +120,14 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text)
 int run_benchmark(const std::string& hash_text, const std::string& threads_text, int move_time) {
     if (!hash_and_threads_in_range(hash_text, threads_text))
         return 1;
-    // The texts go in as they were given: the driver reads them leniently at
-    // every search, like values from "setoption".
-    set_option("Hash", hash_text);
-    set_option("Threads", threads_text);
-    set_option("OwnBook", "false");
+    set_bench_options(hash_text, threads_text);
     set_option("Use Search Log", "true");
     set_option("Search Log Filename", "bench.txt");
 
     uint64_t all_nodes = 0;
     double all_ms = 0;
     for (const char* fen : bench_positions) {
-        Board board;
-        clear_board(board);
-        set_from_fen(board, fen);
+        const Board board = bench_board(fen);
         SearchLimits limits;
         limits.infinite = true;
         limits.move_time = move_time;
@@ -135,9 +144,7 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
 }
 
 double search_bench_position(int i, int depth) {
-    Board board;
-    clear_board(board);
-    set_from_fen(board, bench_positions[i]);
+    const Board board = bench_board(bench_positions[i]);
     trans_table.clear();
     SearchLimits limits;
     limits.depth = depth;
