@@ -318,10 +318,10 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     SearchThread& thread = search_threads[0];
     SearchState& s = search_state;
     PlyState* plies = thread.plies;
-    // 1. A private copy of the position, an empty history (before the root
-    //    list: its quiescence searches order evasions by history, and nothing
-    //    learnt in one search is to carry into the next), the ranked root
-    //    moves and a fresh generation in the table.
+    // A private copy of the position, an empty history (before the root
+    // list: its quiescence searches order evasions by history, and nothing
+    // learnt in one search is to carry into the next), the ranked root moves
+    // and a fresh generation in the table.
     thread.board = board;
     s.iteration.store(1, std::memory_order_relaxed);
     history_table.clear();
@@ -337,9 +337,9 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.obvious_move = obvious_move_candidate(root_list);
     start_parallel_search(thread);
 
-    // 2-4. Deepen until a limit, an abort or the iteration cap ends the loop.
-    //    A root without legal moves has nothing to deepen: it ends at once
-    //    and reports only its score below.
+    // Deepen until a limit, an abort or the iteration cap ends the loop. A
+    // root without legal moves has nothing to deepen: it ends at once and
+    // reports only its score below.
     bool ended_by_itself = root_list.count == 0;
     while (!ended_by_itself && !search_aborted()) {
         if (root_list.count > 1)
@@ -381,8 +381,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // the system has not run for a while would make it late), unless it
     // waits for "ponderhit" or "stop" anyway.
     stop_parallel_search();
-    // 5. Final ranking. A search stopped before its first root move finished
-    //    still answers with the best-ranked legal move, never "(none)".
+    // The final ranking. A search stopped before its first root move
+    // finished still answers with the best-ranked legal move, never "(none)".
     rank_root_list(root_list);
     if (plies[0].pv[0] == MoveNone && root_list.count > 0)
         copy_line(plies[0].pv, root_list.moves[0].pv, PvCapacity);
@@ -400,9 +400,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         }
     }
 
-    // 6. A ponder search waits for "ponderhit" or "stop", which may have
-    //    come already; so does an "infinite" search that ended by itself,
-    //    for "stop".
+    // A ponder search waits for "ponderhit" or "stop", which may have come
+    // already; so does an "infinite" search that ended by itself, for "stop".
     if (s.ponder_mode.load(std::memory_order_relaxed) || (limits.wait_for_stop && ended_by_itself))
         wait_for_workers();
     if (s.ponder_mode.load(std::memory_order_relaxed)) {
@@ -415,7 +414,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
                    " time " + std::to_string(elapsed_ms()) + " hashfull " +
                    std::to_string(trans_table.fill_permille()) + tbhits_field());
     }
-    // 7. The answer, with the move to ponder on when the line has one.
+    // The answer, with the move to ponder on when the line has one.
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
     if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
         answer += " ponder " + move_text(plies[0].pv[1]);
@@ -441,7 +440,7 @@ void resize_table(int megabytes) {
     refused = megabytes;
 }
 
-// Step 4 of a search: the settings every search takes afresh.
+// The settings every search takes afresh, before its log header.
 void apply_search_settings(const Board& board, const SearchSettings& settings) {
     resize_table(settings.hash_mb);
     trans_table.set_clear_threads(settings.threads);
@@ -494,8 +493,8 @@ std::string score_text(Value v) {
 
 SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings) {
     SearchState& s = search_state;
-    // 1. The go command has asked the book already.
-    // 2-3. Reset the per-search state.
+    // The go command has asked the book already. The per-search state
+    // starts afresh.
     search_start_time.store(clock_ms(), std::memory_order_relaxed);
     // A new salt for the threads' recent evaluations: odd multiples of a 64-bit
     // constant, distinct for 2^63 searches and never 0.
@@ -523,14 +522,14 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     apply_early_requests();
     time_control.fixed_move_time = limits.move_time;
     time_control.time_bonus = 0;
-    // 4-5. Options, log header; the other threads join once the root list
-    //      is built (iterate).
+    // Options and the log header; the other threads join once the root list
+    // is built (iterate).
     apply_search_settings(board, settings);
     log_header(board, limits);
-    // 7. Time.
+    // Time.
     allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled, settings.move_overhead);
-    // 8. Depth and node limits; a negative node count would never be reached,
-    //    so it stops as early as a node limit can.
+    // Depth and node limits; a negative node count would never be reached,
+    // so it stops as early as a node limit can.
     time_control.depth_limit = limits.depth;
     time_control.node_limit = limits.nodes < 0 ? 1 : limits.nodes;
     s.node_limit.store(uint64_t(time_control.node_limit), std::memory_order_relaxed);
@@ -551,10 +550,10 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     if (tight_clock || tight_move_time)
         time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);
     plan_first_poll();
-    // 9. The search.
+    // The search.
     SearchOutcome outcome = iterate(board, limits);
-    // 10. The log is closed after every search, so each one appends its own record.
+    // The log is closed after every search, so each one appends its own record.
     log_close();
-    // 11. After "quit" the caller ends the process (SearchQuit).
+    // After "quit" the caller ends the process (SearchQuit).
     return outcome;
 }

@@ -21,19 +21,19 @@ Value value_on(const Board& b, Square s, const Value* table) {
 
 Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth depth, int ply,
                         SearchThread& thread) {
-    // 1. Abort, bookkeeping, draws.
+    // Abort, bookkeeping, draws.
     if (search_aborted() || must_stop_thread(thread))
         return 0;
     enter_node(plies, ply, thread);
     if (is_draw(board))
         return ValueDraw;
-    // 2. The static score; the evaluation also leaves the king-danger margin
-    //    of the side to move, which widens the futility margin below.
+    // The static score; the evaluation also leaves the king-danger margin of
+    // the side to move, which widens the futility margin below.
     Value static_value = static_eval(board, thread);
     Value king_margin = thread.eval.king_danger_margin;
     if (ply >= MaxSearchPly)
         return static_value;
-    // 3. Stand pat: out of check the side to move may decline every capture.
+    // Stand pat: out of check the side to move may decline every capture.
     bool check_here = in_check(board);
     Value best = -ValueInfinite;
     if (!check_here) {
@@ -42,7 +42,7 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
         alpha = std::max(alpha, static_value);
         best = static_value;
     }
-    // 4-5. Evasions in check; otherwise captures (and quiet checks at depth 0).
+    // Evasions in check; otherwise captures (and quiet checks at depth 0).
     MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth, *thread.history);
     Color us = board.side_to_move;
     Bitboard dc = discovery_candidates(board, us);
@@ -84,7 +84,7 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
             }
         }
     }
-    // 6. In check with no evasion: mated.
+    // In check with no evasion: mated.
     if (check_here && move_count == 0)
         return mated_in(ply);
     return best;

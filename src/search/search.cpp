@@ -211,23 +211,23 @@ bool prunable_quiet_move(const HistoryTable& history, const Board& b, Move m, Mo
 }
 
 Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth depth, int ply, SearchThread& thread) {
-    // 1. Unwind at once after an abort; below one ply resolve captures only.
+    // Unwind at once after an abort; below one ply resolve captures only.
     if (stopping(thread))
         return 0;
     if (depth < OnePly)
         return quiescence_search(board, plies, alpha, beta, 0, ply, thread);
-    // 2. Node bookkeeping, draws and the ply limit.
+    // Node bookkeeping, draws and the ply limit.
     enter_node(plies, ply, thread);
     if (is_draw(board))
         return ValueDraw;
     if (ply >= MaxSearchPly)
         return static_eval(board, thread);
-    // 3. Mate-distance pruning: no line from here beats a mate already found nearer the root.
+    // Mate-distance pruning: no line from here beats a mate already found nearer the root.
     alpha = std::max(alpha, mated_in(ply));
     beta = std::min(beta, mate_in(ply + 1));
     if (alpha >= beta)
         return alpha;
-    // 4. The table only suggests a move here: PV nodes never end on an entry.
+    // The table only suggests a move here: PV nodes never end on an entry.
     Move hash_move = MoveNone;
     TransEntry entry;
     if (trans_table.lookup(board.board_key, entry))
@@ -235,12 +235,12 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     Value tablebase_value;
     if (tablebase_settles(board, plies, ply, depth, alpha, beta, thread, tablebase_value))
         return tablebase_value;
-    // 5. Internal iterative deepening finds a first move to try when the table has none.
+    // Internal iterative deepening finds a first move to try when the table has none.
     if (hash_move == MoveNone && depth >= IidDepth) {
         pv_search(board, plies, alpha, beta, depth - IidReduction, ply, thread);
         hash_move = plies[ply].pv[ply];
     }
-    // 6-7. The move source, and whether the opponent threatens mate in one.
+    // The move source, and whether the opponent threatens mate in one.
     PlyState& here = plies[ply];
     MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth, *thread.history);
     bool mate_threat =
@@ -248,7 +248,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     bool check_here = in_check(board);
     Bitboard dc = discovery_candidates(board, board.side_to_move);
 
-    // 8-9. Search the moves: the first with the full window, the others with a
+    // Search the moves: the first with the full window, the others with a
     // null window first (reduced when late and quiet), re-searched when they
     // turn out better than alpha.
     MoveLoop loop{board, plies, thread, ply, depth, NodePv, dc, mate_threat};
@@ -278,13 +278,13 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
             break;
     }
 
-    // 10. No legal move: mate or stalemate.
+    // No legal move: mate or stalemate.
     if (move_count == 0)
         return check_here ? mated_in(ply) : ValueDraw;
-    // 11. Nothing is stored after an abort.
+    // Nothing is stored after an abort.
     if (stopping(thread))
         return best;
-    // 12. Store the result with its bound; a quiet cut-off move feeds history and killers.
+    // Store the result with its bound; a quiet cut-off move feeds history and killers.
     if (best <= old_alpha)
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);
     else if (best >= beta) {
@@ -298,7 +298,8 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
 
 Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int ply, bool null_allowed,
                    SearchThread& thread) {
-    // 1-2. As in the PV search.
+    // Abort, captures only below one ply, bookkeeping, draws and the ply
+    // limit, as in the PV search.
     if (stopping(thread))
         return 0;
     if (depth < OnePly)
@@ -308,12 +309,12 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         return ValueDraw;
     if (ply >= MaxSearchPly)
         return static_eval(board, thread);
-    // 3. Mate-distance pruning.
+    // Mate-distance pruning.
     if (mated_in(ply) >= beta)
         return beta;
     if (mate_in(ply + 1) < beta)
         return beta - 1;
-    // 4. A deep enough entry, or a mate or tablebase score beyond the window, ends the node.
+    // A deep enough entry, or a mate or tablebase score beyond the window, ends the node.
     PlyState& here = plies[ply];
     Move hash_move = MoveNone;
     TransEntry entry;
@@ -331,7 +332,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
     Value tablebase_value;
     if (tablebase_settles(board, plies, ply, depth, beta - 1, beta, thread, tablebase_value))
         return tablebase_value;
-    // 5-7. Null move (with verification at high depth and the threat it
+    // Null move (with verification at high depth and the threat it
     // reveals), else razoring.
     Color us = board.side_to_move;
     bool check_here = in_check(board);
@@ -363,7 +364,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             return v;
     }
 
-    // 8-9. The moves, with history and futility pruning of late quiet moves
+    // The moves, with history and futility pruning of late quiet moves
     // and late-move reductions.
     MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth,
                           *thread.history);
@@ -408,7 +409,8 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             break;
     }
 
-    // 10-13. Mate or stalemate, abort, store, return.
+    // Mate or stalemate; nothing is stored after an abort; else the result
+    // is stored with its bound.
     if (move_count == 0)
         return check_here ? mated_in(ply) : ValueDraw;
     if (stopping(thread))

@@ -24,25 +24,25 @@
 #include "support/random.h"
 
 void initialise_engine() {
-    // 1. Unbuffered output, so every line reaches the GUI at once and the C
-    //    and C++ layers write in program order. Standard input keeps its
-    //    buffer: one thread alone reads it.
+    // Unbuffered output, so every line reaches the GUI at once and the C and
+    // C++ layers write in program order. Standard input keeps its buffer:
+    // one thread alone reads it.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::ios::sync_with_stdio(true);
     std::cout.setf(std::ios::unitbuf);
-    // 2. Fixed seed: the signature keys drawn below must be the same on every run.
+    // A fixed seed: the signature keys drawn below must be the same on every run.
     seed_random();
-    // 3-4. Line tables first: between_set, built with the attack tables, reads them.
+    // The line tables first: between_set, built with the attack tables, reads them.
     init_line_tables();
     init_bitboards();
-    // 5. Processor-dependent default of Threads.
+    // The processor-dependent default of Threads.
     init_option_defaults();
-    // 6. Signature keys, the first numbers drawn, so they are the same on every run.
+    // The signature keys, the first numbers drawn, so they are the same on every run.
     init_signature_keys();
-    // 7. Piece-square tables ("Randomness" is still 0, nothing is drawn).
+    // The piece-square tables ("Randomness" is still 0, so nothing is drawn).
     init_piece_square_tables(option_int_in_range("Randomness"));
-    // 8. Endgame material signatures, from the keys of step 6; the move
-    //    selector's stage table.
+    // The material signatures of the known endgames, made from the signature
+    // keys; the move selector's stage table.
     init_endgame_signatures();
     init_stage_table();
     // The transposition table at the "Hash" default, so that one exists
@@ -50,19 +50,19 @@ void initialise_engine() {
     // engine cannot search at all.
     if (!trans_table.resize(option_int_in_range("Hash")))
         exit_with_error("Failed to allocate " + option_text("Hash") + " MB for transposition table.");
-    // 9. Material and pawn caches of thread 0; a failure ends the process here.
+    // The material and pawn caches of thread 0; a failure ends the process here.
     prepare_thread_caches(1);
-    // 10. KPK bitbase, from the attack tables.
+    // The KPK bitbase, computed with the attack tables.
     init_kpk_bitbase();
     // Evaluation weights from the option defaults, so that "eval" before the
     // first search sees the weights a search would use.
     init_eval_weights(read_eval_options(), White);
-    // 11. Worker threads, which start and block until a search wakes them.
+    // The worker threads, which start and block until a search wakes them.
     start_threads();
 }
 
 void discard_start_randomness() {
-    // 12. Everything drawn from now on depends on the time of start.
+    // Everything drawn from now on depends on the time of start.
     int n = clock_ms() % 10000;
     if (n < 0)
         n = -n;
