@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -99,4 +101,72 @@ TablebaseFiles scan_tablebase_files(const std::string& path) {
         }
     }
     return found;
+}
+
+bool position_of_table(const std::string& name, Board& b) {
+    const std::string stem = fs::path(name).stem().string();
+    const size_t split = stem.find('v');
+    if (split == std::string::npos || stem.size() > 8)
+        return false;
+    const std::string sides[2] = {stem.substr(0, split), stem.substr(split + 1)};
+    std::vector<Piece> pieces;
+    for (Color c = White; c <= Black; c++) {
+        if (sides[c].empty() || sides[c][0] != 'K')
+            return false;
+        for (char letter : sides[c].substr(1)) {
+            const char* found = letter == 'K' ? nullptr : std::strchr("PNBRQ", letter);
+            if (!found)
+                return false;
+            pieces.push_back(make_piece(c, PieceType(Pawn + (found - "PNBRQ"))));
+        }
+    }
+    // Random squares from a fixed seed until the FEN reader takes the
+    // position: kings apart, the side not to move out of check, pawns off
+    // the first and last ranks.
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed](int n) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return int(seed % uint64_t(n));
+    };
+    for (int attempt = 0; attempt < 10000; attempt++) {
+        char squares[64];
+        std::fill(std::begin(squares), std::end(squares), ' ');
+        auto place = [&](char letter) {
+            for (;;) {
+                const int s = next(64);
+                if (squares[s] == ' ' && !((letter == 'P' || letter == 'p') && (s < 8 || s >= 56))) {
+                    squares[s] = letter;
+                    return;
+                }
+            }
+        };
+        place('K');
+        place('k');
+        for (Piece p : pieces)
+            place(piece_letters[p]);
+        std::string fen;
+        for (int rank = 7; rank >= 0; rank--) {
+            int empty = 0;
+            for (int file = 0; file < 8; file++) {
+                const char c = squares[rank * 8 + file];
+                if (c == ' ') {
+                    empty++;
+                    continue;
+                }
+                if (empty)
+                    fen += char('0' + empty);
+                empty = 0;
+                fen += c;
+            }
+            if (empty)
+                fen += char('0' + empty);
+            if (rank)
+                fen += '/';
+        }
+        if (set_from_fen(b, fen + " w - - 0 1"))
+            return true;
+    }
+    return false;
 }

@@ -5,6 +5,8 @@
 // middle of a search.
 #pragma once
 
+#include "board/board.h"
+
 #include <string>
 #include <vector>
 
@@ -23,3 +25,9 @@ TablebaseFiles scan_tablebase_files(const std::string& path);
 // ".rtbz"): a regular, readable file with the kind's first four bytes whose
 // size is 16 more than a multiple of 64, as every table file is.
 bool is_sound_table_file(const std::string& name);
+
+// A legal position with the material a table's name gives ("KRPvKR": White
+// king, rook and pawn against king and rook), with no castling and no en
+// passant; false for a name that is no material. The same name gives the
+// same position every time.
+bool position_of_table(const std::string& name, Board& b);

@@ -99,6 +99,22 @@ TablebaseResult from_fathom(unsigned wdl) { return TablebaseResult(int(wdl) - 2)
 // The library's promotion codes (1 queen .. 4 knight) as piece types.
 PieceType promotion_type(unsigned code) { return code == 0 ? NoPieceType : PieceType(6 - int(code)); }
 
+// The library sets a table up at its first probe, under a lock it is built
+// without (Debian's libfathom, and the copies compiled here from its
+// source, define TB_NO_THREADS): search threads probing a fresh table at
+// once would set it up side by side. So each WDL table is probed once here,
+// on one thread, before any search can use it.
+void prepare_wdl_tables(const std::vector<std::string>& tables) {
+    for (const std::string& table : tables) {
+        Board b;
+        if (fs::path(table).extension() != ".rtbw" || !position_of_table(table, b))
+            continue;
+        const FathomPosition p = fathom_position(b);
+        tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0, 0, p.ep,
+                     p.white_to_move);
+    }
+}
+
 } // namespace
 
 bool tablebase_support() { return true; }
@@ -125,9 +141,11 @@ std::vector<std::string> load_tablebases(const std::string& path) {
     // errors of its clean-up), and the engine's output must stay the
     // engine's. Only called between searches, when no other thread writes.
     with_standard_streams_discarded([&] {
-        if (!handed_over.empty())
+        if (!handed_over.empty()) {
             ok = tb_init(handed_over.c_str());
-        else if (loaded_pieces > 0)
+            if (ok && TB_LARGEST > 0)
+                prepare_wdl_tables(files.tables);
+        } else if (loaded_pieces > 0)
             tb_init(NoTablesPath.c_str());
     });
     loaded_pieces = ok && !handed_over.empty() ? int(TB_LARGEST) : 0;

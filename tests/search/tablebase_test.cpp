@@ -15,10 +15,44 @@
 #include "harness/gui_safe.h"
 #include "harness/syzygy_tables.h"
 #include "harness/temp_dir.h"
+#include "search/tablebase_files.h"
 #include "search/tablebases.h"
 #include "search/tt.h"
 
 namespace {
+
+// The positions the tables are first probed with, on one thread, before any
+// search may probe them from several: legal, with the name's material, the
+// same every time; no position for a name that is no material.
+TEST(TablebaseFiles, EveryTableNameGivesALegalPositionOfItsMaterial) {
+    init_eval_tables();
+    const struct {
+        const char* name;
+        int white[7], black[7]; // counts by piece type, pawn to king
+    } cases[] = {
+        {"KQvK.rtbw", {0, 0, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 0, 0, 1}},
+        {"KRPvKR.rtbw", {0, 1, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 1, 0, 1}},
+        {"KPvKP.rtbz", {0, 1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 0, 1}},
+        {"/some/dir/KBNvK.rtbw", {0, 0, 1, 1, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}},
+        {"KPPPvKPP.rtbw", {0, 3, 0, 0, 0, 0, 1}, {0, 2, 0, 0, 0, 0, 1}}, // seven pieces, the most a table has
+    };
+    for (const auto& c : cases) {
+        Board b, again;
+        ASSERT_TRUE(position_of_table(c.name, b)) << c.name;
+        for (PieceType t = Pawn; t <= King; t++) {
+            EXPECT_EQ(b.piece_count[White][t], c.white[t]) << c.name << " piece type " << t;
+            EXPECT_EQ(b.piece_count[Black][t], c.black[t]) << c.name << " piece type " << t;
+        }
+        EXPECT_EQ(b.castling_rights, 0) << c.name;
+        EXPECT_EQ(b.en_passant_square, NoSquare) << c.name;
+        ASSERT_TRUE(position_of_table(c.name, again));
+        EXPECT_EQ(board_to_fen(again), board_to_fen(b)) << c.name;
+    }
+    for (const char* name : {"KRvR.rtbw", "KXvK.rtbw", "notes.txt", "KRvKvK.rtbw", "KPPPPvKPP.rtbw"}) {
+        Board b;
+        EXPECT_FALSE(position_of_table(name, b)) << name;
+    }
+}
 
 // Everything written to file descriptors 1 and 2 while it lives: the library
 // writes there directly, past the engine's writer.
@@ -58,6 +92,7 @@ Board position(const std::string& fen) {
 
 TEST(Tablebases, TheProbeGivesTheTrueResultOfEveryTestPosition) {
     SYZYGY_TABLES_OR_SKIP(tables);
+    init_eval_tables();
     const std::vector<std::string> notices = load_tablebases(tables);
     ASSERT_EQ(tablebase_pieces(), 4) << (notices.empty() ? "" : notices.back());
     const std::vector<EndgamePosition> positions = endgame_positions(tables);
@@ -106,6 +141,7 @@ TEST(Tablebases, AResultBecomesAScoreInItsBandWithTheBoundItProves) {
 
 TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
     SYZYGY_TABLES_OR_SKIP(tables);
+    init_eval_tables();
     TempDir dir;
     for (const auto& e : std::filesystem::directory_iterator(tables))
         std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
