@@ -7,6 +7,7 @@
 
 #include "search/tablebases.h"
 #include "shell/line_scanner.h"
+#include "shell/option_table.h"
 #include "support/output.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -15,47 +16,6 @@ namespace {
 
 // The notices of the last "SyzygyPath", until the next search says them again.
 std::vector<std::string> tablebase_notices;
-
-// The record builders run at compile time: the table below is constant data,
-// so no code runs for it before main.
-template <size_t N>
-constexpr void copy_text(char (&field)[N], const char* text) {
-    for (size_t i = 0; i + 1 < N && text[i]; i++)
-        field[i] = text[i];
-}
-
-constexpr OptionRecord spin(const char* name, const char* def, int min, int max) {
-    OptionRecord r{};
-    copy_text(r.name, name);
-    copy_text(r.default_value, def);
-    copy_text(r.current_value, def);
-    r.type = OptionSpin;
-    r.min = min;
-    r.max = max;
-    return r;
-}
-
-constexpr OptionRecord typed(const char* name, int type, const char* def) {
-    OptionRecord r = spin(name, def, 0, 0);
-    r.type = type;
-    return r;
-}
-
-constexpr OptionRecord check(const char* name, const char* def) { return typed(name, OptionCheck, def); }
-constexpr OptionRecord text(const char* name, const char* def) { return typed(name, OptionString, def); }
-
-constexpr OptionRecord combo(const char* name, const char* def, const char* a, const char* b) {
-    OptionRecord r = typed(name, OptionCombo, def);
-    copy_text(r.combo_values[0], a);
-    copy_text(r.combo_values[1], b);
-    return r;
-}
-
-constexpr OptionRecord end_record() {
-    OptionRecord r{};
-    r.type = OptionEnd;
-    return r;
-}
 
 const char* type_word(int type) {
     static const char* words[] = {"spin", "combo", "check", "string", "button"};
@@ -67,85 +27,10 @@ void set_both(OptionRecord* r, const std::string& value) {
     std::snprintf(r->current_value, sizeof r->current_value, "%s", value.c_str());
 }
 
-// 64 GB where the address space holds it, 4 GB on 32-bit systems.
-constexpr int MaxHashMegabytes = sizeof(void*) >= 8 ? 65536 : 4096;
-
-// The table as the program starts, and the one place the option defaults
-// are written. Being constexpr, it fails to compile rather than be built at
-// static initialisation.
-constexpr OptionTable initial_option_table = {{
-    check("Use Search Log", "false"),
-    text("Search Log Filename", "SearchLog.txt"),
-    text("Book File", "book.bin"),
-    spin("Mobility (Middle Game)", "100", 0, 200),
-    spin("Mobility (Endgame)", "100", 0, 200),
-    spin("Pawn Structure (Middle Game)", "100", 0, 200),
-    spin("Pawn Structure (Endgame)", "100", 0, 200),
-    spin("Passed Pawns (Middle Game)", "100", 0, 200),
-    spin("Passed Pawns (Endgame)", "100", 0, 200),
-    spin("Space", "100", 0, 200),
-    spin("Aggressiveness", "100", 0, 200),
-    spin("Cowardice", "100", 0, 200),
-    combo("King Safety Curve", "Quadratic", "Quadratic", "Linear"),
-    spin("King Safety Coefficient", "40", 1, 100),
-    spin("King Safety X Intercept", "0", 0, 20),
-    spin("King Safety Max Slope", "30", 10, 100),
-    spin("King Safety Max Value", "500", 100, 1000),
-    spin("Queen Contact Check Bonus", "3", 0, 8),
-    spin("Queen Check Bonus", "2", 0, 4),
-    spin("Rook Check Bonus", "1", 0, 4),
-    spin("Bishop Check Bonus", "1", 0, 4),
-    spin("Knight Check Bonus", "1", 0, 4),
-    spin("Discovered Check Bonus", "3", 0, 8),
-    spin("Mate Threat Bonus", "3", 0, 8),
-    spin("Check Extension (PV nodes)", "2", 0, 2),
-    spin("Check Extension (non-PV nodes)", "1", 0, 2),
-    spin("Single Reply Extension (PV nodes)", "2", 0, 2),
-    spin("Single Reply Extension (non-PV nodes)", "2", 0, 2),
-    spin("Mate Threat Extension (PV nodes)", "0", 0, 2),
-    spin("Mate Threat Extension (non-PV nodes)", "0", 0, 2),
-    spin("Pawn Push to 7th Extension (PV nodes)", "1", 0, 2),
-    spin("Pawn Push to 7th Extension (non-PV nodes)", "1", 0, 2),
-    spin("Passed Pawn Extension (PV nodes)", "1", 0, 2),
-    spin("Passed Pawn Extension (non-PV nodes)", "0", 0, 2),
-    spin("Pawn Endgame Extension (PV nodes)", "2", 0, 2),
-    spin("Pawn Endgame Extension (non-PV nodes)", "2", 0, 2),
-    spin("Full Depth Moves (PV nodes)", "14", 1, 100),
-    spin("Full Depth Moves (non-PV nodes)", "3", 1, 100),
-    spin("Threat Depth", "5", 0, 100),
-    spin("Selective Plies", "7", 0, 10),
-    check("Futility Pruning (Main Search)", "true"),
-    check("Futility Pruning (Quiescence Search)", "true"),
-    spin("Futility Margin 0", "50", 0, 1000),
-    spin("Futility Margin 1", "100", 0, 1000),
-    spin("Futility Margin 2", "200", 0, 1000),
-    spin("Maximum Razoring Depth", "3", 0, 4),
-    spin("Razoring Margin", "300", 150, 600),
-    spin("Randomness", "0", 0, 10),
-    combo("Parallel Search", "Split", "Split", "Shared"),
-    spin("Minimum Split Depth", "4", 2, 12),
-    spin("Maximum Number of Threads per Split Point", "8", 4, 64),
-    spin("Threads", "1", 1, 64),
-    spin("Hash", "32", 4, MaxHashMegabytes),
-    typed("Clear Hash", OptionButton, "false"),
-    check("Ponder", "true"),
-    spin("Move Overhead", "10", 0, 5000),
-    check("OwnBook", "true"),
-    spin("MultiPV", "1", 1, 500),
-    check("UCI_ShowCurrLine", "false"),
-    check("UCI_ShowWDL", "false"),
-    check("UCI_Chess960", "false"),
-    text("SyzygyPath", "<empty>"),
-    spin("SyzygyProbeDepth", "1", 1, 100),
-    spin("SyzygyProbeLimit", "7", 0, 7),
-    check("Syzygy50MoveRule", "true"),
-    end_record(),
-}};
-
 } // namespace
 
 // A copy of constant data: constant initialisation, no start-up code.
-OptionTable option_table = initial_option_table;
+OptionTable option_table = option_defaults::table;
 
 void init_option_defaults(int processors) {
     int p = std::min(processors, 8);
@@ -181,14 +66,12 @@ int option_int(const std::string& name) { return parse_int(option_text(name)); }
 
 int option_int_in_range(const std::string& name) {
     const OptionRecord* r = find_option(name);
-    if (!r)
-        return 0;
-    return std::clamp(parse_int(r->current_value), r->min, r->max);
+    return r ? spin_value(*r) : 0;
 }
 
 bool option_bool(const std::string& name) {
     const OptionRecord* r = find_option(name);
-    return r && std::strcmp(r->current_value, "true") == 0;
+    return r && check_value(*r);
 }
 
 std::string option_text(const std::string& name) {
@@ -197,9 +80,18 @@ std::string option_text(const std::string& name) {
 }
 
 bool take_button_press(const std::string& name) {
-    if (!option_bool(name))
+    OptionRecord* r = find_option(name);
+    return r && take_press(*r);
+}
+
+int spin_value(const OptionRecord& r) { return std::clamp(parse_int(r.current_value), r.min, r.max); }
+
+bool check_value(const OptionRecord& r) { return std::strcmp(r.current_value, "true") == 0; }
+
+bool take_press(OptionRecord& r) {
+    if (!check_value(r))
         return false;
-    set_option(name, "false");
+    std::snprintf(r.current_value, sizeof r.current_value, "%s", "false");
     return true;
 }
 

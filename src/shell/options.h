@@ -49,6 +49,12 @@ bool option_bool(const std::string& name);
 std::string option_text(const std::string& name);
 // True once per press: a button is pressed by storing "true" in it.
 bool take_button_press(const std::string& name);
+
+// The same readers on a record at hand: the current value of a spin clamped
+// to its range, of a check, and a button's press (taken once).
+int spin_value(const OptionRecord& r);
+bool check_value(const OptionRecord& r);
+bool take_press(OptionRecord& r);
 // Hundredths of a pawn to 1/256 pawn units, truncating toward zero.
 int centipawns_to_units(int v);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/option_table.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 
@@ -12,6 +13,19 @@ protected:
 };
 
 // The option defaults in search units: depths in half plies, margins in 1/256 pawn.
+// The settings find their options by exact name while compiling: a
+// constant expression, for every name of the table and for no other.
+static_assert(option_slot("Hash") >= 0 && option_slot("hash") < 0, "option_slot works while compiling");
+
+TEST(OptionSlot, FindsEveryNameOfTheTableExactlyAndNoOther) {
+    int slots = 0;
+    for (const OptionRecord* r = option_table.data(); r->type != OptionEnd; r++, slots++)
+        EXPECT_EQ(option_slot(r->name), slots) << r->name;
+    EXPECT_EQ(slots, OptionCount);
+    for (const char* other : {"", "Has", "Hash2", "HASH", "Threads ", "Check Extension"})
+        EXPECT_EQ(option_slot(other), -1) << other;
+}
+
 TEST_F(SettingsTest, SearchParamsAtTheDefaults) {
     const SearchParams p = read_search_params();
     EXPECT_EQ(p.check_extension[NodePv], 2);
