@@ -16,7 +16,6 @@
 
 namespace {
 
-const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const MiddleGameFen = "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
 const char* const MatedFen = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
 const char* const StalemateFen = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
@@ -63,20 +62,6 @@ void expect_legal_lines(const Board& root, const std::vector<std::string>& lines
     EXPECT_GT(checked, 0);
 }
 
-// The bestmove line names a legal move, and its ponder move is legal after it.
-void expect_legal_answer(const Board& root, const std::vector<std::string>& lines, bool want_ponder = false) {
-    std::vector<std::string> w = bestmove_words(lines);
-    ASSERT_GE(w.size(), 2u) << "no bestmove";
-    ASSERT_EQ(w[0], "bestmove");
-    std::vector<std::string> line{w[1]};
-    if (w.size() >= 4) {
-        EXPECT_EQ(w[2], "ponder");
-        line.push_back(w[3]);
-    } else
-        EXPECT_FALSE(want_ponder) << lines.back();
-    EXPECT_TRUE(is_legal_line(root, line)) << lines.back();
-}
-
 // The value of the field after `key` in the last line starting with prefix.
 long last_field(const std::vector<std::string>& lines, const std::string& prefix, const std::string& key) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
@@ -89,7 +74,7 @@ long last_field(const std::vector<std::string>& lines, const std::string& prefix
 }
 
 TEST(GoCommand, DepthSearchReportsEveryIterationAndALegalAnswer) {
-    for (const char* fen : {StartFen, MiddleGameFen}) {
+    for (const char* fen : {start_fen, MiddleGameFen}) {
         Engine e;
         e.position(fen);
         e.send("go depth 6");
@@ -104,7 +89,7 @@ TEST(GoCommand, DepthSearchReportsEveryIterationAndALegalAnswer) {
         EXPECT_EQ(depths, (std::vector<int>{2, 3, 4, 5, 6})) << fen;
         Board root = board_from(fen);
         expect_legal_lines(root, lines);
-        expect_legal_answer(root, lines, true);
+        EXPECT_TRUE(legal_answer(root, lines, true));
         EXPECT_EQ(lines[lines.size() - 2].rfind("info nodes ", 0), 0u) << "the final figures precede bestmove";
     }
 }
@@ -116,21 +101,21 @@ TEST(GoCommand, MoveTimeNodesAndNoLimitEndByThemselves) {
 
     e.send("go movetime 300");
     std::vector<std::string> lines = e.until_bestmove(10000);
-    expect_legal_answer(root, lines);
+    EXPECT_TRUE(legal_answer(root, lines));
     long t = last_field(lines, "info nodes", "time");
     EXPECT_GE(t, 300);
     EXPECT_LT(t, 3000);
 
     e.send("go nodes 20000");
     lines = e.until_bestmove(10000);
-    expect_legal_answer(root, lines);
+    EXPECT_TRUE(legal_answer(root, lines));
     long n = last_field(lines, "info nodes", "nodes");
     EXPECT_GE(n, 20000);
     EXPECT_LT(n, 40000);
 
     // No time at all: the search stops at once, still with a legal move.
     e.send("go");
-    expect_legal_answer(root, e.until_bestmove(5000));
+    EXPECT_TRUE(legal_answer(root, e.until_bestmove(5000)));
 }
 
 TEST(GoCommand, InfiniteRunsUntilStopAndAnswersIsreadyMeanwhile) {
@@ -145,7 +130,7 @@ TEST(GoCommand, InfiniteRunsUntilStopAndAnswersIsreadyMeanwhile) {
         EXPECT_NE(l.rfind("bestmove", 0), 0u) << "isready must not end the search";
     EXPECT_TRUE(e.still_searching(200));
     e.send("stop");
-    expect_legal_answer(board_from(MiddleGameFen), e.until_bestmove(5000));
+    EXPECT_TRUE(legal_answer(board_from(MiddleGameFen), e.until_bestmove(5000)));
     e.send("isready");
     EXPECT_TRUE(e.read_until_prefix("readyok", 2000));
 }
@@ -176,8 +161,9 @@ TEST(GoCommand, InfiniteSearchThatEndsEarlyStillWaitsForStop) {
         const char* go;
         const char* ending;
     };
-    for (const Case& c : {Case{MatedFen, "go infinite", "stop"}, Case{StartFen, "go infinite searchmoves e2e5", "stop"},
-                          Case{StartFen, "go ponder searchmoves e2e5 a1a1", "ponderhit"}}) {
+    for (const Case& c :
+         {Case{MatedFen, "go infinite", "stop"}, Case{start_fen, "go infinite searchmoves e2e5", "stop"},
+          Case{start_fen, "go ponder searchmoves e2e5 a1a1", "ponderhit"}}) {
         Engine e;
         e.position(c.fen);
         e.send(c.go);
@@ -248,7 +234,7 @@ TEST(GoCommand, RootWithoutLegalMovesSaysOnlyItsScore) {
 
 TEST(GoCommand, PonderEndsOnPonderhitOrStop) {
     std::string moves = "position startpos moves e2e4 e7e5";
-    Board root = board_from(StartFen);
+    Board root = board_from(start_fen);
     ASSERT_TRUE(is_legal_line(root, {"e2e4", "e7e5"}));
     for (std::string ending : {"ponderhit", "stop"}) {
         Engine e;
@@ -263,7 +249,7 @@ TEST(GoCommand, PonderEndsOnPonderhitOrStop) {
             BoardUndo u;
             make_move_simple(b, legal_move(b, m), u);
         }
-        expect_legal_answer(b, lines);
+        EXPECT_TRUE(legal_answer(b, lines));
     }
 }
 
@@ -335,8 +321,8 @@ TEST(GoCommand, LinesSentDuringASearchRunAfterItsBestmove) {
         Engine e;
         e.position(MiddleGameFen);
         e.send("go depth 4\ngo depth 3");
-        expect_legal_answer(middle, e.until_bestmove(10000));
-        expect_legal_answer(middle, e.until_bestmove(10000));
+        EXPECT_TRUE(legal_answer(middle, e.until_bestmove(10000)));
+        EXPECT_TRUE(legal_answer(middle, e.until_bestmove(10000)));
     }
     {
         // "setoption" during "go infinite" changes the next search only.
@@ -348,7 +334,7 @@ TEST(GoCommand, LinesSentDuringASearchRunAfterItsBestmove) {
         EXPECT_TRUE(e.still_searching(200)) << "the line waits for the search";
         e.send("stop");
         std::vector<std::string> first = e.until_bestmove(5000);
-        expect_legal_answer(middle, first);
+        EXPECT_TRUE(legal_answer(middle, first));
         EXPECT_FALSE(has_multi_pv_line(first));
         e.send("go depth 3");
         EXPECT_TRUE(has_multi_pv_line(e.until_bestmove(10000)));
@@ -374,9 +360,9 @@ TEST(GoCommand, LinesSentDuringASearchRunAfterItsBestmove) {
             ASSERT_FALSE(second.empty());
             if (searched == MatedFen) {
                 EXPECT_EQ(first.back(), "bestmove (none)");
-                expect_legal_answer(middle, second);
+                EXPECT_TRUE(legal_answer(middle, second));
             } else {
-                expect_legal_answer(middle, first);
+                EXPECT_TRUE(legal_answer(middle, first));
                 EXPECT_EQ(second.back(), "bestmove (none)");
             }
         }
@@ -569,7 +555,7 @@ TEST(GoCommand, EveryBestmoveFollowsAScoredInfoLine) {
         e.send("go movetime 4000\nstop");
         std::vector<std::string> lines = e.until_bestmove(5000);
         EXPECT_TRUE(has_score_before_bestmove(lines));
-        expect_legal_answer(board_from(busy), lines);
+        EXPECT_TRUE(legal_answer(board_from(busy), lines));
         e.send("go infinite\nstop");
         EXPECT_TRUE(has_score_before_bestmove(e.until_bestmove(5000)));
         e.send("go wtime 1 btime 1");
@@ -669,7 +655,7 @@ TEST(GoCommand, SearchMovesRestrictTheRootAndDropWordsThatAreNoLegalMove) {
 }
 
 TEST(GoCommand, ParsesTheLimitsOfTheSideToMove) {
-    Board white = board_from(StartFen);
+    Board white = board_from(start_fen);
     LineScanner a("wtime 60000 btime 30000 winc 1000 binc 500 movestogo 12 foo depth 7 depth 9 nodes 5 movetime");
     SearchLimits l = parse_go(white, a);
     EXPECT_EQ(l.time, 60000);
@@ -753,7 +739,7 @@ TEST(GoCommand, MateSearchEndsOnceTheMateIsProvenAndElseOnItsOtherLimits) {
     for (const Case& c : cases) {
         e.send(c.go);
         lines = e.until_bestmove(60000);
-        expect_legal_answer(board_from(mate_in_three), lines);
+        EXPECT_TRUE(legal_answer(board_from(mate_in_three), lines));
         if (c.depth > 0) {
             EXPECT_EQ(last_field(lines, "info depth", "depth"), c.depth) << c.go;
         } else {
@@ -763,7 +749,7 @@ TEST(GoCommand, MateSearchEndsOnceTheMateIsProvenAndElseOnItsOtherLimits) {
     e.send("position startpos");
     e.send("go mate 2 wtime 500 btime 500");
     lines = e.until_bestmove(5000);
-    expect_legal_answer(board_from(StartFen), lines);
+    EXPECT_TRUE(legal_answer(board_from(start_fen), lines));
     EXPECT_LT(last_field(lines, "info nodes", "time"), 500) << "the clock is kept";
 }
 
@@ -785,7 +771,8 @@ TEST(GoCommand, NodeLimitsAreKeptToTheNode) {
         for (long limit : {1000, 50000, 100000, 250000}) {
             e.send("go nodes " + std::to_string(limit));
             std::vector<std::string> lines = e.until_bestmove(60000);
-            expect_legal_answer(board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"), lines);
+            EXPECT_TRUE(
+                legal_answer(board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"), lines));
             const long searched = last_field(lines, "info nodes", "nodes");
             const long margin = threads == 1 ? 0 : std::max(limit / 100, 64L * threads);
             EXPECT_GE(searched, limit) << threads << " threads, " << setting.design;
@@ -865,7 +852,7 @@ TEST(GoCommand, SmallClocksAreAnsweredInTime) {
         std::vector<std::string> lines = e.until_bestmove(5000);
         long wall = long(std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
         ASSERT_FALSE(lines.empty()) << c.go;
-        expect_legal_answer(root, lines);
+        EXPECT_TRUE(legal_answer(root, lines));
         long engine_time = last_field(lines, "info nodes", "time");
         if (c.clock > 0) {
             EXPECT_LT(engine_time, c.clock) << c.go;
@@ -915,7 +902,7 @@ TEST(GoCommand, ExtremeClocksSearchUntilStopped) {
         e.send("stop");
         std::vector<std::string> lines = e.until_bestmove(10000);
         ASSERT_FALSE(lines.empty()) << go;
-        expect_legal_answer(root, lines);
+        EXPECT_TRUE(legal_answer(root, lines));
     }
     e.send("isready");
     EXPECT_TRUE(e.read_until_prefix("readyok"));

@@ -26,13 +26,11 @@
 
 namespace {
 
-const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // Positions for the stress runs: middle games, a check, an ending with few
 // pieces and a position with a single legal move.
 const std::vector<std::string>& stress_positions() {
     static const std::vector<std::string> fens = {
-        StartFen,
+        start_fen,
         bench_positions[0],
         bench_positions[4],
         bench_positions[9],
@@ -45,17 +43,6 @@ const std::vector<std::string>& stress_positions() {
 }
 
 using Engine = UciEngine;
-
-// The bestmove line names a legal move of fen (and a legal ponder move after it).
-::testing::AssertionResult legal_answer(const std::string& fen, const std::string& line) {
-    std::vector<std::string> w = words_of(line);
-    if (w.size() < 2 || w[0] != "bestmove")
-        return ::testing::AssertionFailure() << "no answer: " << line;
-    std::vector<std::string> moves{w[1]};
-    if (w.size() >= 4 && w[2] == "ponder")
-        moves.push_back(w[3]);
-    return is_legal_line(board_from(fen), moves);
-}
 
 // The two designs, by their "Parallel Search" values.
 const char* const Designs[] = {"Split", "Shared"};
@@ -79,7 +66,7 @@ void expect_mate_found(const std::string& design, int threads, const std::string
     std::vector<std::string> pv = words_after(last_pv, "pv");
     ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
     EXPECT_TRUE(is_mating_line(board_from(fen), pv)) << threads << " threads: " << last_pv;
-    EXPECT_TRUE(legal_answer(fen, lines.back()));
+    EXPECT_TRUE(legal_answer(board_from(fen), lines));
 }
 
 // A mate found by another thread must come back to the root with its score
@@ -158,7 +145,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
             SearchLimits limits;
             limits.depth = 9;
             ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
-            EXPECT_TRUE(legal_answer(bench_positions[0], lines.back())) << design << " " << c.option;
+            EXPECT_TRUE(legal_answer(board_from(bench_positions[0]), lines)) << design << " " << c.option;
             EXPECT_TRUE(checked) << design << " " << c.option;
             EXPECT_EQ(lines_from_elsewhere, 0) << design << " " << c.option;
             const bool split = std::string(design) == "Split";
@@ -227,7 +214,7 @@ TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
         limits.depth = 8;
         const std::string fen = bench_positions[size_t(round % 3)];
         ASSERT_EQ(run_search(board_from(fen), limits, read_search_settings()), SearchDone);
-        EXPECT_TRUE(legal_answer(fen, lines.back())) << fen;
+        EXPECT_TRUE(legal_answer(board_from(fen), lines)) << fen;
     }
     // Between searches no thread is in the idle set.
     EXPECT_TRUE(eventually([] { return idle_threads.load() == 0; }));
@@ -398,7 +385,7 @@ TEST_P(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
         }
         std::vector<std::string> lines = e.until_bestmove();
         ASSERT_FALSE(lines.empty()) << "no bestmove for " << go << " on " << fen;
-        EXPECT_TRUE(legal_answer(fen, lines.back())) << go << " on " << fen;
+        EXPECT_TRUE(legal_answer(board_from(fen), lines)) << go << " on " << fen;
         // Nothing more for this search before "readyok" (a "stop" that came
         // after the answer is only an unknown command).
         e.send("isready");
@@ -435,7 +422,7 @@ TEST_P(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
         }
         std::vector<std::string> lines = e.until_bestmove();
         ASSERT_FALSE(lines.empty()) << "no bestmove in round " << round;
-        EXPECT_TRUE(legal_answer(fen, lines.back())) << round;
+        EXPECT_TRUE(legal_answer(board_from(fen), lines)) << round;
     }
     e.send("quit");
     EXPECT_EQ(e.wait_exit(30000), 0);
@@ -466,7 +453,7 @@ TEST_P(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
         for (const std::string& line : e.read_all_lines())
             if (line.rfind("bestmove", 0) == 0) {
                 answers++;
-                EXPECT_TRUE(legal_answer(fen, line)) << round;
+                EXPECT_TRUE(legal_answer(board_from(fen), line)) << round;
             }
         EXPECT_LE(answers, 1) << round;
         EXPECT_EQ(e.read_stderr(), "") << round;

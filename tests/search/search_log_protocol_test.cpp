@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const MiddleGameFen = "r4rk1/1b2qppp/p1n1p3/1p6/1b1PN3/3BRN2/PP3PPP/R2Q2K1 b - - 7 16";
 
 struct Engine : UciEngine {
@@ -131,7 +130,7 @@ TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
     Engine e(dir.path);
     e.send("setoption name Use Search Log value true");
     e.send("setoption name Search Log Filename value log.txt");
-    std::vector<std::string> first = e.search(StartFen, "go depth 6");
+    std::vector<std::string> first = e.search(start_fen, "go depth 6");
     std::vector<std::string> second =
         e.search(MiddleGameFen, "go wtime 900000 btime 2000 winc 7 binc 30 movestogo 3 depth 5");
     e.send("isready");
@@ -142,7 +141,7 @@ TEST(SearchLog, EverySearchAppendsAWellFormedRecord) {
     EXPECT_EQ(lines[0], "kept from before");
     std::vector<LogRecord> records = parse_records(lines);
     ASSERT_EQ(records.size(), 2u);
-    expect_record_matches(records[0], StartFen, "infinite: 0 ponder: 0 time: 0 increment: 0 moves to go: 0", first);
+    expect_record_matches(records[0], start_fen, "infinite: 0 ponder: 0 time: 0 increment: 0 moves to go: 0", first);
     expect_record_matches(records[1], MiddleGameFen, "infinite: 0 ponder: 0 time: 2000 increment: 30 moves to go: 3",
                           second);
     for (const auto& l : first)
@@ -169,10 +168,10 @@ TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
     TempDir dir;
     Engine e(dir.path);
     // Off by default: no file appears.
-    e.search(StartFen, "go depth 3");
+    e.search(start_fen, "go depth 3");
     e.send("setoption name Use Search Log value true");
     e.send("setoption name Search Log Filename value no/such/dir/log.txt");
-    std::vector<std::string> out = e.search(StartFen, "go depth 4");
+    std::vector<std::string> out = e.search(start_fen, "go depth 4");
     EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u);
     e.send("isready");
     EXPECT_EQ(e.read_line(), "readyok");
@@ -180,7 +179,7 @@ TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
     EXPECT_TRUE(file_lines(dir.file("SearchLog.txt")).empty());
     // A usable name again: the next search writes its record.
     e.send("setoption name Search Log Filename value ok.txt");
-    e.search(StartFen, "go depth 3");
+    e.search(start_fen, "go depth 3");
     e.send("isready");
     EXPECT_EQ(e.read_line(), "readyok");
     EXPECT_EQ(parse_records(file_lines(dir.file("ok.txt"))).size(), 1u);

@@ -8,6 +8,7 @@
 
 #include "harness/temp_dir.h"
 #include "harness/uci_engine.h"
+#include "harness/uci_lines.h"
 #include "support/system.h"
 
 namespace {
@@ -15,14 +16,6 @@ namespace {
 struct OptionFacts {
     std::string type, default_value, range;
 };
-
-std::vector<std::string> words_of(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
-}
 
 std::string joined(const std::vector<std::string>& words, const std::string& gap) {
     std::string out;
