@@ -6,8 +6,8 @@
 #include "board/bitboard.h"
 #include "board/board.h"
 #include "board/perft.h"
+#include "common/board_tables.h"
 #include "eval/psq.h"
-#include "harness/board_tables.h"
 #include "support/random.h"
 
 namespace {

@@ -5,8 +5,10 @@
 # included only in src/support, which keeps what differs between systems in
 # one place, and the Fathom library's header only in the file over it; the
 # compiler's intrinsics (<immintrin.h>, <arm_neon.h>) are no system's.
+# With TOOLS_DIR, the developer tools are checked to include nothing of the
+# tests (the tests may use the tools' code, not the other way round).
 #
-#     cmake -DSOURCE_DIR=path/to/src -P check_layers.cmake
+#     cmake -DSOURCE_DIR=path/to/src [-DTOOLS_DIR=path/to/tools] -P check_layers.cmake
 set(rank_support 0)
 set(rank_board 1)
 set(rank_eval 2)
@@ -42,6 +44,15 @@ foreach(source ${sources})
     endif()
   endforeach()
 endforeach()
+if(TOOLS_DIR)
+  file(GLOB_RECURSE tool_sources RELATIVE ${TOOLS_DIR} ${TOOLS_DIR}/*.cpp ${TOOLS_DIR}/*.h)
+  foreach(source ${tool_sources})
+    file(STRINGS ${TOOLS_DIR}/${source} includes REGEX "^#include \"harness/")
+    foreach(line ${includes})
+      string(APPEND faults "  tools/${source}: ${line} (the tools include nothing of the tests)\n")
+    endforeach()
+  endforeach()
+endif()
 if(faults)
   message(FATAL_ERROR "Includes against the layer order:\n${faults}")
 endif()

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 
 namespace {
 

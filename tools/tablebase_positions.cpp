@@ -19,8 +19,8 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
-#include "harness/board_tables.h"
-#include "harness/engine_process.h"
+#include "common/board_tables.h"
+#include "common/engine_process.h"
 #include "support/output.h"
 
 namespace {

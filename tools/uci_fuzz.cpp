@@ -22,9 +22,9 @@
 
 #include "board/bitboard.h"
 #include "board/board.h"
+#include "common/board_tables.h"
+#include "common/engine_process.h"
 #include "eval/psq.h"
-#include "harness/board_tables.h"
-#include "harness/engine_process.h"
 #include "support/output.h"
 #include "support/random.h"
 #include "uci_fuzz/session.h"

@@ -35,7 +35,7 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "harness/board_tables.h"
+#include "common/board_tables.h"
 #include "search/driver.h"
 #include "search/wdl.h"
 #include "selfplay/game_rules.h"

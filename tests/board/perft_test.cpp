@@ -10,7 +10,7 @@
 
 #include "board/perft.h"
 #include "board_fixture.h"
-#include "harness/engine_process.h"
+#include "harness/test_paths.h"
 
 namespace {
 
@@ -87,33 +87,5 @@ TEST_F(BoardTest, PerftMatchesTheReferenceCounts) { check_counts(700000); }
 
 // By hand: board_tests --gtest_also_run_disabled_tests --gtest_filter='*Deepest*'
 TEST_F(BoardTest, DISABLED_PerftMatchesTheDeepestReferenceCounts) { check_counts(UINT64_MAX); }
-
-std::vector<std::string> run_perft_tool(const std::vector<std::string>& args) {
-    EngineProcess tool(args, tool_path("perft"));
-    std::vector<std::string> lines = tool.read_all_lines();
-    EXPECT_EQ(tool.wait_exit(), 0);
-    return lines;
-}
-
-TEST(PerftToolTest, PrintsEveryRootMoveAndTheTotal) {
-    const std::vector<std::string> lines = run_perft_tool({"2"});
-    ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[0], "a2a3: 20");
-    EXPECT_EQ(lines[19], "g1h3: 20");
-    EXPECT_EQ(lines[20], "Nodes searched: 400");
-}
-
-TEST(PerftToolTest, CastlingNotationFollowsTheFenCastlingField) {
-    // The FEN as remaining words, and as one argument.
-    const std::vector<std::string> standard = run_perft_tool({"1", "4k3/8/8/8/8/8/8/R3K2R", "w", "KQ", "-", "0", "1"});
-    EXPECT_NE(std::find(standard.begin(), standard.end(), "e1g1: 1"), standard.end());
-    EXPECT_NE(std::find(standard.begin(), standard.end(), "e1c1: 1"), standard.end());
-    EXPECT_EQ(standard.back(), "Nodes searched: 26");
-
-    const std::vector<std::string> chess960 = run_perft_tool({"1", "4k3/8/8/8/8/8/8/R3K2R w HA - 0 1"});
-    EXPECT_NE(std::find(chess960.begin(), chess960.end(), "e1h1: 1"), chess960.end());
-    EXPECT_NE(std::find(chess960.begin(), chess960.end(), "e1a1: 1"), chess960.end());
-    EXPECT_EQ(chess960.back(), "Nodes searched: 26");
-}
 
 } // namespace

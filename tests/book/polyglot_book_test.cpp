@@ -10,7 +10,7 @@
 #include <set>
 
 #include "book_files.h"
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 
 namespace {
 

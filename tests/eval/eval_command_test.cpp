@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "common/board_tables.h"
 #include "eval/caches.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/psq.h"
 #include "eval/weights.h"
-#include "harness/board_tables.h"
 #include "shell/settings.h"
 #include "support/random.h"
 

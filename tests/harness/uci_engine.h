@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 
 struct UciEngine : EngineProcess {
     explicit UciEngine(const std::string& working_dir = "") : EngineProcess({}, "", working_dir) {

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 #include "search/search_thread.h"
 #include "search/threads.h"
 #include "search_fixture.h"

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <regex>
 
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 #include "harness/temp_dir.h"
+#include "harness/test_paths.h"
 #include "harness/uci_engine.h"
 #include "support/system.h"
 

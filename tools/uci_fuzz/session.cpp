@@ -10,7 +10,7 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 #include "selfplay/game_rules.h"
 #include "selfplay/info_check.h"
 #include "shell/line_scanner.h"

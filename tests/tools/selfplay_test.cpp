@@ -8,33 +8,16 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "harness/engine_process.h"
 #include "harness/temp_dir.h"
+#include "tool_run.h"
 
 namespace {
 
-// One run of the self-play tool: its exit code, its output lines, the same as
-// one text for failure messages, and its standard error.
-struct ToolRun {
-    std::optional<int> exit_code; // none when it did not end in time
-    std::vector<std::string> lines;
-    std::string output;
-    std::string errors; // its standard error
-};
-
 ToolRun run_selfplay(const std::vector<std::string>& args, int timeout_ms) {
-    EngineProcess tool(args, tool_path("selfplay"));
-    ToolRun run;
-    run.lines = tool.read_all_lines(timeout_ms);
-    for (const auto& line : run.lines)
-        run.output += line + "\n";
-    run.exit_code = tool.wait_exit(10000);
-    run.errors = tool.read_stderr();
-    return run;
+    return run_tool("selfplay", args, timeout_ms);
 }
 
 // A shell script standing in for an engine, made executable.

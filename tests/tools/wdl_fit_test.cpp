@@ -3,29 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "harness/engine_process.h"
 #include "harness/temp_dir.h"
+#include "tool_run.h"
 
 namespace {
 
-struct ToolRun {
-    std::optional<int> exit_code;
-    std::string output, errors;
-};
-
-ToolRun run_wdl_fit(const std::vector<std::string>& args) {
-    EngineProcess tool(args, tool_path("wdl_fit"));
-    ToolRun run;
-    for (const auto& line : tool.read_all_lines(60000))
-        run.output += line + "\n";
-    run.exit_code = tool.wait_exit(10000);
-    run.errors = tool.read_stderr();
-    return run;
-}
+ToolRun run_wdl_fit(const std::vector<std::string>& args) { return run_tool("wdl_fit", args); }
 
 // A game as fastchess writes it with notation=uci: the mover's score and
 // depth in a comment after each move.

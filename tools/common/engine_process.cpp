@@ -1,4 +1,4 @@
-#include "harness/engine_process.h"
+#include "common/engine_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -31,10 +31,6 @@ void drain(int fd, std::string& buffer) {
 }
 
 } // namespace
-
-std::string tool_path(const std::string& name) { return std::string(TESSARAN_TOOLS_DIR) + "/" + name; }
-
-std::string test_data_path(const std::string& name) { return std::string(TESSARAN_TEST_DATA) + "/" + name; }
 
 EngineProcess::EngineProcess(const std::vector<std::string>& args, const std::string& path,
                              const std::string& working_dir) {

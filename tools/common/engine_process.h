@@ -53,8 +53,3 @@ private:
     bool stdout_closed = false;
     std::optional<int> exit_code;
 };
-
-// Path of a developer tool built next to the engine (e.g. "perft").
-std::string tool_path(const std::string& name);
-// Directory of the committed test data.
-std::string test_data_path(const std::string& name);
