@@ -1,148 +1,28 @@
 #include "search/driver.h"
 
 #include <algorithm>
-#include <set>
 
 #include "board/notation.h"
-#include "board/rules.h"
-#include "eval/weights.h"
 #include "search/history.h"
 #include "search/move_loop.h"
+#include "search/report.h"
 #include "search/requests.h"
 #include "search/search.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
 #include "search/split.h"
-#include "search/tablebases.h"
+#include "search/tablebase_root.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
-#include "search/wdl.h"
 #include "support/clock.h"
-#include "support/output.h"
 
 RootList& root_list = search_threads[0].root_moves;
 
 namespace {
 
-constexpr int MaxPrintedMoves = 100;
-constexpr int CurrmoveDelay = 1000;
 constexpr Value ScoreRecoveryMargin = 20;
-
-// The moves of a line from the root, followed by blanks. The line ends at
-// the first position that the fifty-move rule or a repetition draws: the
-// search scored it as a draw, and a GUI takes any move past it for a fault.
-// Both are tested as the rules have them, the fifty moves counted on from
-// the root board's clock, not with the search's stricter repetition bound.
-std::string line_text(const Board& root, const Move* pv) {
-    Board b = root;
-    int fifty_move_clock = root.halfmove_clock;
-    std::string text;
-    for (int i = 0; i < MaxPrintedMoves && pv[i] != MoveNone; i++) {
-        text += move_text(pv[i]) + " ";
-        BoardUndo undo;
-        make_move_simple(b, pv[i], undo);
-        fifty_move_clock = fifty_move_count_after(b, pv[i], fifty_move_clock);
-        if (fifty_moves_played(fifty_move_clock) || occurrences_since_zeroing(b) > 0)
-            break;
-    }
-    return text;
-}
-
-// Whether this search has written an "info" line with a score yet: every
-// "bestmove" follows at least one, which GUIs read the score from.
-bool scored_line_written = false;
-
-// "UCI_ShowWDL" for this search.
-bool wdl_shown = false;
-
-// The deepest ply any thread reached in this iteration.
-int selective_depth() {
-    int deepest = 0;
-    int n = active_threads.load(std::memory_order_relaxed);
-    for (int i = 0; i < n; i++)
-        deepest = std::max(deepest, search_threads[i].seldepth.load(std::memory_order_relaxed));
-    return deepest;
-}
-
-// Between iterations no thread searches, so the maxima start again from 0.
-void reset_selective_depths() {
-    for (SearchThread& t : search_threads)
-        t.seldepth.store(0, std::memory_order_relaxed);
-}
-
-std::string search_figures() {
-    return " time " + std::to_string(elapsed_ms()) + " nodes " + std::to_string(total_nodes()) + " nps " +
-           std::to_string(nodes_per_second()) + tbhits_field();
-}
-
-// Whether the tables ranked this search's root moves.
-bool root_in_tablebases = false;
-
-// Where the tables cover the root, they rank its moves, and the search keeps
-// only the best-ranked ones (of those "searchmoves" lists), so that it never
-// spoils the result; with MultiPV every move stays, the best-ranked first.
-void rank_root_by_tablebases(SearchThread& thread, int fifty_move_clock) {
-    const Board& b = thread.board;
-    root_in_tablebases = false;
-    if (root_list.count == 0 || !tablebases_cover(b, tablebase_probe.piece_limit))
-        return;
-    Move moves[RootListCapacity];
-    int ranks[RootListCapacity];
-    for (int i = 0; i < root_list.count; i++)
-        moves[i] = root_list.moves[i].move;
-    const TablebaseRootQuery query{fifty_move_clock, some_position_repeated_since_zeroing(b),
-                                   tablebase_probe.fifty_move_rule};
-    if (!rank_root_moves(b, query, moves, root_list.count, ranks))
-        return;
-    root_in_tablebases = true;
-    count_tablebase_hits(thread, root_list.count);
-    for (int i = 0; i < root_list.count; i++)
-        root_list.moves[i].tablebase_rank = ranks[i];
-    rank_root_list(root_list);
-    if (search_state.multi_pv == 1)
-        while (root_list.moves[root_list.count - 1].tablebase_rank < root_list.moves[0].tablebase_rank)
-            root_list.count--;
-}
-
-// Where the tables ranked the root, a score that is neither a mate nor a
-// result of the tables' own band gives way to what the tables know.
-Value reported_score(const RootCandidate& r, Value searched) {
-    if (!root_in_tablebases || is_mate_score(searched))
-        return searched;
-    const Value known = tablebase_rank_score(r.tablebase_rank, tablebase_probe.fifty_move_rule);
-    const bool same_result = is_tablebase_score(known) && is_tablebase_score(searched) && (known > 0) == (searched > 0);
-    return same_result ? searched : known;
-}
-
-// The score field of a root move's line. Where the tables ranked the root, a
-// move they prove drawn is a draw for certain, whatever the fitted curves
-// would make of its score.
-std::string root_score_field(const Board& root, const RootCandidate& r, Value searched) {
-    const Value v = reported_score(r, searched);
-    if (wdl_shown && root_in_tablebases && !is_decisive_score(v))
-        return "score " + score_text(v) + " " + wdl_text({0, 1000, 0});
-    return score_field(v, root, wdl_shown);
-}
-
-void write_pv_line(const Board& root, int iteration, const RootCandidate& r, Value searched, const Move* pv) {
-    scored_line_written = true;
-    write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " " +
-               root_score_field(root, r, searched) + search_figures() + " pv " + line_text(root, pv));
-}
-
-void write_multi_pv_lines(const Board& root, int searched_last, int iteration) {
-    scored_line_written = true;
-    int shown = std::min(search_state.multi_pv, root_list.count);
-    for (int k = 0; k < shown; k++) {
-        const RootCandidate& r = root_list.moves[k];
-        int depth = k <= searched_last ? iteration : iteration - 1;
-        write_line("info multipv " + std::to_string(k + 1) + " " + root_score_field(root, r, r.score) + " depth " +
-                   std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() +
-                   " pv " + line_text(root, r.pv));
-    }
-}
 
 // The root line becomes move followed by the line found at ply 1.
 void set_root_line(PlyState* plies, Move move) {
@@ -178,8 +58,8 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
         }
         uint64_t before = root_effort(thread);
         Move move = list.moves[i].move;
-        if (main && elapsed_ms() >= CurrmoveDelay)
-            write_line("info currmove " + move_text(move) + " currmovenumber " + std::to_string(i + 1));
+        if (main)
+            report_current_move(move, i + 1);
         Depth new_depth = prepare_move(loop, move, false).new_depth;
 
         BoardUndo undo;
@@ -220,14 +100,14 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
                     continue;
                 if (i > 0)
                     s.best_move_switches[iteration]++;
-                write_pv_line(board, iteration, r, value, plies[0].pv);
+                report_pv_line(board, iteration, r, value, plies[0].pv);
                 log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
                 if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
                     s.score_dropped.store(false, std::memory_order_relaxed);
             } else {
                 rank_by_score(list, i);
                 if (main)
-                    write_multi_pv_lines(board, i, iteration);
+                    report_multi_pv_lines(board, list, i, iteration);
                 best = list.moves[std::min(s.multi_pv - 1, i)].score;
                 copy_line(plies[0].pv, list.moves[0].pv, PvCapacity);
             }
@@ -326,9 +206,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.iteration.store(1, std::memory_order_relaxed);
     history_table.clear();
     clear_root_plies(plies);
-    scored_line_written = false;
     build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
-    rank_root_by_tablebases(thread,
+    rank_root_by_tablebases(thread, root_list,
                             limits.fifty_move_clock < 0 ? thread.board.halfmove_clock : limits.fifty_move_clock);
     trans_table.begin_search();
     clear_root_plies(plies);
@@ -347,10 +226,9 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         int n = s.iteration.load(std::memory_order_relaxed) + 1;
         s.iteration.store(n, std::memory_order_relaxed);
         s.best_move_switches[n] = 0;
-        reset_selective_depths();
         if (n <= 5)
             time_control.time_bonus = 0;
-        write_line("info depth " + std::to_string(n));
+        report_iteration(n);
         Value value = search_root(thread, root_list, n);
         s.iteration_score[n] = value;
         if (plies[0].pv[0] != s.obvious_move)
@@ -391,14 +269,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // reports a score: the ranked first move's from the last finished
     // iteration (the root list's quiescence scores count as the first), or
     // the mate or stalemate on the board.
-    if (!scored_line_written) {
-        if (root_list.count == 0)
-            write_line(no_move_score_line(thread.board, wdl_shown));
-        else {
-            int finished = std::max(1, s.iteration.load(std::memory_order_relaxed) - 1);
-            write_pv_line(thread.board, finished, root_list.moves[0], root_list.moves[0].score, plies[0].pv);
-        }
-    }
+    report_score_if_none(thread.board, root_list, std::max(1, s.iteration.load(std::memory_order_relaxed) - 1),
+                         plies[0].pv);
 
     // A ponder search waits for "ponderhit" or "stop", which may have come
     // already; so does an "infinite" search that ended by itself, for "stop".
@@ -410,9 +282,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     } else {
         if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
             return SearchQuit;
-        write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
-                   " time " + std::to_string(elapsed_ms()) + " hashfull " +
-                   std::to_string(trans_table.fill_permille()) + tbhits_field());
+        report_final_figures();
     }
     // The answer, with the move to ponder on when the line has one.
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
@@ -425,71 +295,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     return quit_was_requested() ? SearchQuit : SearchDone;
 }
 
-// A "Hash" the system cannot give leaves the table as it was, and says so
-// once for each size refused in a row.
-void resize_table(int megabytes) {
-    static int refused = 0;
-    if (trans_table.resize(megabytes)) {
-        refused = 0;
-        return;
-    }
-    if (megabytes != refused)
-        write_line("info string Hash " + std::to_string(megabytes) +
-                   " MB is more memory than the system can give; keeping the table of " +
-                   std::to_string(trans_table.megabytes()) + " MB");
-    refused = megabytes;
-}
-
-// The settings every search takes afresh, before its log header.
-void apply_search_settings(const Board& board, const SearchSettings& settings) {
-    resize_table(settings.hash_mb);
-    trans_table.set_clear_threads(settings.threads);
-    if (settings.clear_hash)
-        trans_table.clear();
-    search_state.ponder_enabled = settings.ponder;
-    search_state.multi_pv = settings.multi_pv;
-    search_params = settings.params;
-    chess960_mode.store(settings.chess960, std::memory_order_relaxed);
-    current_line_enabled = settings.show_current_line;
-    wdl_shown = settings.show_wdl;
-    if (settings.use_search_log) {
-        log_open(settings.search_log_filename);
-        // A log asked for and not written is said once per name, as the book is.
-        static std::set<std::string> names_reported;
-        if (!log_is_open() && names_reported.insert(settings.search_log_filename).second)
-            write_info_string("no search log: " + settings.search_log_filename +
-                              " cannot be written, searching without it");
-    }
-    init_eval_weights(settings.eval, board.side_to_move);
-    apply_tablebase_settings(settings.tablebases);
-    // "Threads" last: a changed count gets evaluation caches for every thread.
-    if (settings.threads != active_threads.load()) {
-        active_threads = settings.threads;
-        prepare_thread_caches(settings.threads);
-    }
-}
-
 } // namespace
-
-std::string no_move_score_line(const Board& board, bool with_wdl) {
-    // Mated or stalemated: the result is on the board, not an estimate.
-    if (board.checking_pieces)
-        return with_wdl ? "info depth 0 score mate 0 wdl 0 0 1000" : "info depth 0 score mate 0";
-    return with_wdl ? "info depth 0 score cp 0 wdl 0 1000 0" : "info depth 0 score cp 0";
-}
-
-std::string score_field(Value v, const Board& board, bool with_wdl) {
-    std::string text = "score " + score_text(v);
-    return with_wdl ? text + " " + wdl_text(score_wdl(v, board)) : text;
-}
-
-std::string score_text(Value v) {
-    if (!is_mate_score(v))
-        return "cp " + std::to_string(centipawns(v));
-    if (v > 0)
-        return "mate " + std::to_string((ValueInfinite - v) / 2);
-    return "mate " + std::to_string(-((ValueMate + v) / 2));
-}
 
 SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings) {
     SearchState& s = search_state;

@@ -7,7 +7,7 @@
 #include "search/history.h"
 #include "search/move_loop.h"
 #include "search/move_selector.h"
-#include "search/search_log.h"
+#include "search/report.h"
 #include "search/split.h"
 #include "search/tablebases.h"
 #include "search/time_control.h"

@@ -6,11 +6,10 @@
 
 #include "board/board.h"
 #include "board/notation.h"
+#include "search/search_thread.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "support/output.h"
-
-bool current_line_enabled = false;
 
 namespace {
 
@@ -155,23 +154,4 @@ void log_footer(const Board& board, Move best, Move ponder) {
     } else
         ponder = MoveNone;
     log_write(log_footer_text(total_nodes(), nodes_per_second(), best_san, move_san(b, ponder)));
-}
-
-void request_current_line() {
-    if (current_line_enabled)
-        search_threads[0].line_report_due.store(true, std::memory_order_relaxed);
-}
-
-void emit_current_line(const PlyState* plies, int ply, SearchThread& thread) {
-    if (!thread_is_idle(thread.index)) {
-        std::string text = "info currline " + std::to_string(thread.index + 1);
-        for (int p = 0; p < ply; p++)
-            text += " " + move_text(plies[p].current_move);
-        std::lock_guard<std::recursive_mutex> lock(output_mutex());
-        write_line(text);
-    }
-    thread.line_report_due.store(false, std::memory_order_relaxed);
-    int next = thread.index + 1;
-    if (next < active_threads.load(std::memory_order_relaxed))
-        search_threads[next].line_report_due.store(true, std::memory_order_relaxed);
 }

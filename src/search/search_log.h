@@ -8,7 +8,6 @@
 
 #include "board/types.h"
 #include "search/limits.h"
-#include "search/search_thread.h"
 
 struct Board;
 
@@ -65,12 +64,3 @@ void log_header(const Board& board, const SearchLimits& limits);
 void log_line(const Board& board, int32_t ms, int iteration, uint64_t nodes, Value value, const Move* pv);
 // The node count, the speed, the best move and the move to ponder on after it.
 void log_footer(const Board& board, Move best, Move ponder);
-
-// "UCI_ShowCurrLine", read by the driver at every search start.
-extern bool current_line_enabled;
-// Called with the once-a-second progress line: thread 0 reports first.
-void request_current_line();
-// At node entry when thread.line_report_due is set: writes "info currline"
-// with the thread's moves from the root to this node, then hands the turn to
-// the next active thread.
-void emit_current_line(const PlyState* plies, int ply, SearchThread& thread);

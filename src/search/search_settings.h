@@ -25,3 +25,10 @@ struct SearchSettings {
     int threads = 0;                 // "Threads"
     TablebaseSettings tablebases{};  // "SyzygyProbeDepth", "SyzygyProbeLimit", "Syzygy50MoveRule"
 };
+
+struct Board;
+
+// The settings every search takes afresh, before its log header: the table
+// (resized, cleared), the search and evaluation parameters, the report's
+// choices, the search log, the tablebase limits and last the thread count.
+void apply_search_settings(const Board& board, const SearchSettings& settings);

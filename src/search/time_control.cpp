@@ -4,13 +4,11 @@
 #include <climits>
 #include <string>
 
+#include "search/report.h"
 #include "search/requests.h"
-#include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
-#include "search/tt.h"
 #include "support/clock.h"
-#include "support/output.h"
 
 TimeControl time_control;
 
@@ -141,13 +139,7 @@ void poll() {
         tc.last_info_time = 0;
     else if (t - tc.last_info_time >= 1000 && !search_aborted()) {
         tc.last_info_time = t;
-        {
-            std::lock_guard<std::recursive_mutex> lock(output_mutex());
-            write_line("info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) +
-                       " time " + std::to_string(t) + " hashfull " + std::to_string(trans_table.fill_permille()) +
-                       tbhits_field());
-        }
-        request_current_line();
+        report_progress(t);
     }
 }
 

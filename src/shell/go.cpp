@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "eval/weights.h"
 #include "search/driver.h"
+#include "search/report.h"
 #include "search/requests.h"
 #include "search/search_thread.h"
 #include "shell/command_input.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "search/driver.h"
+#include "search/report.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
 #include "search/threads.h"
