@@ -64,10 +64,11 @@ constexpr Depth MaxStoredDepth = 2 * ScoreBandPlies;
 // Whether the tables are asked at this node: few enough pieces, and a
 // fifty-move count of 0 without castling rights, the only positions the WDL
 // tables answer for. Shallow nodes probe only below the largest piece count,
-// whose tables cost the most to read.
+// whose tables cost the most to read. The clock is tested before the
+// tables' cover: at most nodes it is not 0, and then nothing else is read.
 bool tablebase_node(const Board& b, const PlyState* plies, int ply, Depth depth) {
     const int limit = tablebase_probe.piece_limit;
-    if (!tablebases_cover(b, limit) || b.halfmove_clock != 0)
+    if (limit == 0 || b.halfmove_clock != 0 || !tablebases_cover(b, limit))
         return false;
     return (count_squares(occupied(b)) < limit || depth >= tablebase_probe.depth) &&
            starts_fifty_move_count(b, plies[ply - 1].current_move);
