@@ -207,8 +207,9 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     history_table.clear();
     clear_root_plies(plies);
     build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
-    rank_root_by_tablebases(thread, root_list,
-                            limits.fifty_move_clock < 0 ? thread.board.halfmove_clock : limits.fifty_move_clock);
+    const int fifty_move_count = limits.fifty_move_clock < 0 ? thread.board.halfmove_clock : limits.fifty_move_clock;
+    rank_root_by_tablebases(thread, root_list, fifty_move_count);
+    report_root_fifty_move_count(fifty_move_count);
     trans_table.begin_search();
     clear_root_plies(plies);
     s.iteration_score[0] = 0;

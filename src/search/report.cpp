@@ -23,6 +23,7 @@ constexpr int CurrmoveDelay = 1000;
 bool wdl_shown = false;
 bool current_line_enabled = false;
 bool scored_line_written = false;
+int root_fifty_move_count = 0;
 
 // The deepest ply any thread reached in this iteration.
 int selective_depth() {
@@ -61,6 +62,8 @@ void begin_report(bool show_wdl, bool show_current_line) {
     scored_line_written = false;
 }
 
+void report_root_fifty_move_count(int plies) { root_fifty_move_count = plies; }
+
 void report_iteration(int iteration) {
     for (SearchThread& t : search_threads)
         t.seldepth.store(0, std::memory_order_relaxed);
@@ -75,7 +78,8 @@ void report_current_move(Move move, int number) {
 void report_pv_line(const Board& root, int iteration, const RootCandidate& r, Value searched, const Move* pv) {
     scored_line_written = true;
     write_line("info depth " + std::to_string(iteration) + " seldepth " + std::to_string(selective_depth()) + " " +
-               root_score_field(root, r, searched) + search_figures() + " pv " + line_text(root, pv));
+               root_score_field(root, r, searched) + search_figures() + " pv " +
+               line_text(root, root_fifty_move_count, pv));
 }
 
 void report_multi_pv_lines(const Board& root, const RootList& list, int searched_last, int iteration) {
@@ -86,7 +90,7 @@ void report_multi_pv_lines(const Board& root, const RootList& list, int searched
         int depth = k <= searched_last ? iteration : iteration - 1;
         write_line("info multipv " + std::to_string(k + 1) + " " + root_score_field(root, r, r.score) + " depth " +
                    std::to_string(depth) + " seldepth " + std::to_string(selective_depth()) + search_figures() +
-                   " pv " + line_text(root, r.pv));
+                   " pv " + line_text(root, root_fifty_move_count, r.pv));
     }
 }
 
@@ -126,12 +130,11 @@ void emit_current_line(const PlyState* plies, int ply, SearchThread& thread) {
 }
 
 // Both the fifty-move rule and a repetition are tested as the rules have
-// them, the fifty moves counted on from the root board's clock, not with the
-// search's stricter repetition bound: the search scored such a position as
-// a draw, and a GUI takes any move past it for a fault.
-std::string line_text(const Board& root, const Move* pv) {
+// them, not with the search's own clock and stricter repetition bound: a GUI
+// takes any move past a draw by the rules for a fault.
+std::string line_text(const Board& root, int fifty_move_count, const Move* pv) {
     Board b = root;
-    int fifty_move_clock = root.halfmove_clock;
+    int fifty_move_clock = fifty_move_count;
     std::string text;
     for (int i = 0; i < MaxPrintedMoves && pv[i] != MoveNone; i++) {
         text += move_text(pv[i]) + " ";

@@ -13,6 +13,10 @@
 // and no scored line written yet.
 void begin_report(bool show_wdl, bool show_current_line);
 
+// The rules' fifty-move count at the root (plies since the last capture or
+// pawn move, a castling counted as any move), which the lines' cut at a
+// fifty-move draw counts on from.
+void report_root_fifty_move_count(int plies);
 // "info depth N" at the start of iteration N; the selective depth starts
 // again from 0 (between iterations no thread searches).
 void report_iteration(int iteration);
@@ -40,8 +44,9 @@ void report_final_figures();
 void emit_current_line(const PlyState* plies, int ply, SearchThread& thread);
 
 // The moves of a line from the root, followed by blanks. The line ends at
-// the first position that the fifty-move rule or a repetition draws.
-std::string line_text(const Board& root, const Move* pv);
+// the first position that the fifty-move rule (counted on from the rules'
+// count at the root) or a repetition draws.
+std::string line_text(const Board& root, int fifty_move_count, const Move* pv);
 // The score report for a root with nothing to search: "info depth 0 score
 // mate 0" when the side to move is in check, else "info depth 0 score cp 0",
 // with the certain "wdl" of the mate or stalemate when asked.

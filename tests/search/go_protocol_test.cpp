@@ -459,6 +459,8 @@ TEST(GoCommand, NoPvContinuesPastAFiftyMoveOrRepetitionDraw) {
         // The board's clock starts again at a castling, the rules' clock does not.
         {"8/8/8/3k4/8/8/8/4K2R w K - 98 80", "", 10},
         {"r3k3/8/8/8/8/8/3K4/8 b q - 98 80", "", 10},
+        // A castling among the game's moves: the rules' count goes on from 97.
+        {"8/8/8/3k4/8/8/8/4K2R w K - 97 80", "e1g1 d5d4", 10},
     };
     int cut_at_draw = 0;
     for (int multi_pv : {1, 3}) {
