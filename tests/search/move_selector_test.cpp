@@ -45,7 +45,8 @@ std::set<Move> legal_set(const Board& b) {
 class MoveSelectorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_search_tables(); }
-    void SetUp() override { history_table.clear(); }
+    void SetUp() override { history.clear(); }
+    HistoryTable history;
 };
 
 TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
@@ -55,7 +56,7 @@ TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
     Move k1 = legal_move(b, "h1h5");
     Move k2 = legal_move(b, "e1f1");
     for (bool pv : {true, false}) {
-        MoveSelector s(b, pv, hash, mate, k1, k2, 8);
+        MoveSelector s(b, pv, hash, mate, k1, k2, 8, history);
         std::vector<Handed> got = drain(s);
         ASSERT_GE(got.size(), 9u);
         EXPECT_EQ(got[0].stage, StageHashMove);
@@ -84,7 +85,7 @@ TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
 TEST_F(MoveSelectorTest, InvalidHashMoveAndKillersAreSkippedSilently) {
     Board b = board_from(CaptureFen);
     Move not_here = make_move_word(make_square(0, 6), make_square(0, 4)); // a7a5: no pawn there
-    MoveSelector s(b, false, not_here, not_here, not_here, MoveNone, 4);
+    MoveSelector s(b, false, not_here, not_here, not_here, MoveNone, 4, history);
     std::vector<Handed> got = drain(s);
     EXPECT_EQ(got.front().stage, StageGoodCaptures);
     std::set<Move> handed;
@@ -96,8 +97,8 @@ TEST_F(MoveSelectorTest, InvalidHashMoveAndKillersAreSkippedSilently) {
 TEST_F(MoveSelectorTest, HistoryOrdersQuietsAtPvNodes) {
     Board b = board_from(CaptureFen);
     Move m = legal_move(b, "h1h3");
-    history_table.record_success(b.placement[origin(m)], destination(m), 6);
-    MoveSelector s(b, true, MoveNone, MoveNone, MoveNone, MoveNone, 6);
+    history.record_success(b.placement[origin(m)], destination(m), 6);
+    MoveSelector s(b, true, MoveNone, MoveNone, MoveNone, MoveNone, 6, history);
     std::vector<std::string> quiets = texts(drain(s), StageQuiets);
     ASSERT_FALSE(quiets.empty());
     EXPECT_EQ(quiets[0], "h1h3");
@@ -108,7 +109,7 @@ TEST_F(MoveSelectorTest, InCheckOnlyEvasionsWithTheHashMoveFirst) {
     Board b = board_from("4r1k1/8/8/8/8/8/3N4/R3K3 w - - 0 1");
     Move hash = legal_move(b, "d2e4");
     ASSERT_NE(hash, MoveNone);
-    MoveSelector s(b, false, hash, MoveNone, MoveNone, MoveNone, 6);
+    MoveSelector s(b, false, hash, MoveNone, MoveNone, MoveNone, 6, history);
     ASSERT_EQ(s.next_move(), hash);
     // The search reads the batch size after the first evasion to spot a single reply.
     int batch = s.move_count();
@@ -125,7 +126,7 @@ TEST_F(MoveSelectorTest, InCheckOnlyEvasionsWithTheHashMoveFirst) {
 
 TEST_F(MoveSelectorTest, QuiescenceYieldsCapturesThenChecksAtDepthZeroAndCapturesOnlyBelow) {
     Board b = board_from(CaptureFen);
-    MoveSelector first_ply(b, false, MoveNone, MoveNone, MoveNone, MoveNone, 0);
+    MoveSelector first_ply(b, false, MoveNone, MoveNone, MoveNone, MoveNone, 0, history);
     std::vector<Handed> got = drain(first_ply);
     std::vector<std::string> captures = texts(got, StageQuiescenceCaptures);
     ASSERT_EQ(captures.size(), 5u);
@@ -141,7 +142,7 @@ TEST_F(MoveSelectorTest, QuiescenceYieldsCapturesThenChecksAtDepthZeroAndCapture
         }
     EXPECT_EQ(got.back().stage, StageQuiescenceChecks);
 
-    MoveSelector deeper(b, false, MoveNone, MoveNone, MoveNone, MoveNone, -2);
+    MoveSelector deeper(b, false, MoveNone, MoveNone, MoveNone, MoveNone, -2, history);
     std::vector<Handed> only = drain(deeper);
     EXPECT_EQ(texts(only, -1).size(), 5u);
     for (const Handed& h : only)
@@ -149,21 +150,22 @@ TEST_F(MoveSelectorTest, QuiescenceYieldsCapturesThenChecksAtDepthZeroAndCapture
 }
 
 TEST(HistoryTableTest, AllScoresHalveWhenOneReachesTheLimit) {
-    history_table.clear();
-    history_table.record_success(make_piece(White, Knight), 21, 10); // 100
+    HistoryTable history;
+    history.clear();
+    history.record_success(make_piece(White, Knight), 21, 10); // 100
     for (int i = 0; i < 499; i++)
-        history_table.record_success(make_piece(Black, Rook), 5, 10); // 49900 after these
-    EXPECT_EQ(history_table.score(make_piece(Black, Rook), 5), 49900);
-    history_table.record_success(make_piece(Black, Rook), 5, 10); // reaches 50000
-    EXPECT_EQ(history_table.score(make_piece(Black, Rook), 5), 25000);
-    EXPECT_EQ(history_table.score(make_piece(White, Knight), 21), 50);
+        history.record_success(make_piece(Black, Rook), 5, 10); // 49900 after these
+    EXPECT_EQ(history.score(make_piece(Black, Rook), 5), 49900);
+    history.record_success(make_piece(Black, Rook), 5, 10); // reaches 50000
+    EXPECT_EQ(history.score(make_piece(Black, Rook), 5), 25000);
+    EXPECT_EQ(history.score(make_piece(White, Knight), 21), 50);
     // Counts are never halved: 501 successes at depth 1 outweigh 500 failures.
     for (int i = 0; i < 500; i++)
-        history_table.record_failure(make_piece(Black, Rook), 5);
-    EXPECT_FALSE(history_table.may_prune(make_piece(Black, Rook), 5, 1));
-    history_table.record_failure(make_piece(Black, Rook), 5);
-    history_table.record_failure(make_piece(Black, Rook), 5);
-    EXPECT_TRUE(history_table.may_prune(make_piece(Black, Rook), 5, 1));
+        history.record_failure(make_piece(Black, Rook), 5);
+    EXPECT_FALSE(history.may_prune(make_piece(Black, Rook), 5, 1));
+    history.record_failure(make_piece(Black, Rook), 5);
+    history.record_failure(make_piece(Black, Rook), 5);
+    EXPECT_TRUE(history.may_prune(make_piece(Black, Rook), 5, 1));
 }
 
 TEST(KillerTest, TheNewestKillerComesFirstAndARepeatChangesNothing) {
