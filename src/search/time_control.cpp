@@ -28,9 +28,9 @@ void on_ponderhit(int elapsed) {
 
 // The nodes thread 0 may count before the next poll. A node limit is met
 // exactly on one thread, which alone counts: the poll comes at the limit
-// itself. With helpers the total grows by about the thread count times this
-// step, so the step is a fraction of what is left, and the total closes in
-// on the limit in a few polls.
+// itself. With helpers thread 0 polls as often as a helper checks the total:
+// a longer step, planned from what the others had counted, overshot the
+// limit by most of the step when the system stopped running them meanwhile.
 int nodes_to_next_poll() {
     const TimeControl& tc = time_control;
     if (tc.node_limit == 0)
@@ -39,8 +39,7 @@ int nodes_to_next_poll() {
     if (total >= limit)
         return 1;
     const int threads = active_threads.load(std::memory_order_relaxed);
-    const uint64_t left = limit - total;
-    const uint64_t step = threads > 1 ? std::max<uint64_t>(1, left / (2 * uint64_t(threads))) : left;
+    const uint64_t step = threads > 1 ? uint64_t(NodeLimitCheckInterval) : limit - total;
     return int(std::min<uint64_t>(step, uint64_t(tc.poll_interval)));
 }
 

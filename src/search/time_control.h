@@ -65,13 +65,15 @@ void poll();
 void plan_first_poll();
 
 // Every thread's share in keeping a node limit: a helper adds up the total
-// every 64 of its own nodes and raises the abort flag at the limit, so that
-// the total stays within 64 nodes a thread of it even while thread 0 waits
-// or is not running. Nothing is counted without a node limit.
+// every NodeLimitCheckInterval of its own nodes and raises the abort flag at
+// the limit, and thread 0 polls as often, so that the total stays within
+// that many nodes a thread of the limit whichever threads the system runs.
+// Nothing is counted without a node limit.
+constexpr int NodeLimitCheckInterval = 64;
 void check_node_limit();
 inline void count_helper_node(const SearchThread& helper) {
     if (search_state.node_limit.load(std::memory_order_relaxed) != 0 &&
-        (helper.nodes.load(std::memory_order_relaxed) & 63) == 0)
+        (helper.nodes.load(std::memory_order_relaxed) & (NodeLimitCheckInterval - 1)) == 0)
         check_node_limit();
 }
 
