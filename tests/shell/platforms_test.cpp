@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -267,10 +268,40 @@ TEST_P(PlatformTest, ASessionWithCrlfLineEndsEndsAtALastLineWithoutLineFeed) {
     EXPECT_EQ(e->read_stderr(), "");
 }
 
+// What a terminal showed, its control characters as escapes.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f)
+            out += char(c);
+        else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        }
+    }
+    return out;
+}
+
 TEST_P(PlatformTest, CommandsTypedInATerminalAreAnswered) {
-    TerminalSession t(GetParam());
-    ASSERT_GT(t.pid, 0);
-    ASSERT_TRUE(t.wait_for("Tessaran 2.2 MV")) << t.seen;
+    // Once, in a run of the whole suite, wine ended on the terminal without
+    // writing anything, while the suite's other wine tests started: a session
+    // that ends before the banner is started again, and the failure shows
+    // what each attempt wrote and how it ended.
+    std::unique_ptr<TerminalSession> session;
+    std::string attempts;
+    for (int attempt = 1; attempt <= 3 && !session; attempt++) {
+        session = std::make_unique<TerminalSession>(GetParam());
+        ASSERT_GT(session->pid, 0);
+        if (session->wait_for("Tessaran 2.2 MV", 30000))
+            break;
+        const int status = session->wait_exit(5000);
+        attempts += "attempt " + std::to_string(attempt) + ": exit " + std::to_string(status) + ", wrote \"" +
+                    printable(session->seen) + "\"\n";
+        session.reset();
+    }
+    ASSERT_TRUE(session) << attempts;
+    TerminalSession& t = *session;
     // wine's console takes the terminal over a moment after the start and
     // drops what was typed before (no person types that fast): "isready"
     // until the first answer.
