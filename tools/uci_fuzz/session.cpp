@@ -165,6 +165,10 @@ private:
     std::unique_ptr<EngineProcess> process;
     Board board;      // what the engine holds, as far as its input says
     bool held = true; // whether it holds a position at all (a refused "position" leaves none)
+    // "no position to ..." lines still to come: the commands that need a
+    // position, sent while none was held (the reply may come after the next
+    // "position" has been sent).
+    int refusals_due = 0;
     SearchModel search;
     std::deque<long long> ready_sent; // send times of unanswered "isready"
     std::deque<long long> ready_due;  // and when each must be answered
@@ -311,18 +315,22 @@ private:
             set_from_fen(board, start_fen);
             held = true;
             table_renewals++;
-        } else if (word == "flip")
+        } else if (word == "flip") {
+            refusals_due += !held;
             flip_board(board, board);
-        else if (word == "d" || word == "eval" || word == "key")
+        } else if (word == "d" || word == "eval" || word == "key") {
+            refusals_due += !held;
             diagram_sent = true;
-        else if (word == "position") {
+        } else if (word == "position") {
             position_sent = true;
             read_position(scanner);
         } else if (word == "setoption") {
             setoption_sent = true;
             read_setoption(line);
-        } else if (word == "go")
+        } else if (word == "go") {
+            refusals_due += !held;
             start_search(line, scanner);
+        }
     }
 
     void read_position(LineScanner& scanner) {
@@ -581,8 +589,10 @@ private:
             if (!position_sent)
                 fail("refused position without position", shown(line));
         } else if (starts_with(line, "info string no position to ")) {
-            if (held)
+            if (refusals_due == 0)
                 fail("no position while one is held", shown(line));
+            else
+                refusals_due--;
         } else if (starts_with(line, "info string Syzygy ")) {
             if (!setoption_sent)
                 fail("tablebase notice without setoption", shown(line));
