@@ -25,11 +25,11 @@ void search_beside_main(SearchThread& helper) {
         if (helper.root_moves.count > 1)
             rank_root_list(helper.root_moves);
         search_root(helper, helper.root_moves, iteration);
-        if (search_aborted() || must_stop_thread(helper))
+        if (stopping(helper))
             return;
     }
     // Every iteration done: the helper waits for the end of the search.
-    while (!search_aborted() && !must_stop_thread(helper))
+    while (!stopping(helper))
         spin_pause();
 }
 

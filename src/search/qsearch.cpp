@@ -22,7 +22,7 @@ Value value_on(const Board& b, Square s, const Value* table) {
 Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth depth, int ply,
                         SearchThread& thread) {
     // Abort, bookkeeping, draws.
-    if (search_aborted() || must_stop_thread(thread))
+    if (stopping(thread))
         return 0;
     enter_node(plies, ply, thread);
     if (is_draw(board))

@@ -66,7 +66,7 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
         }
         unmake_move(board, move, undo);
         // An interrupted move's result means nothing.
-        if (search_aborted() || must_stop_thread(thread))
+        if (stopping(thread))
             return best;
 
         RootCandidate& r = list.moves[i];

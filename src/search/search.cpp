@@ -54,8 +54,6 @@ void record_cutoff(HistoryTable& history, const Board& b, PlyState& ply_state, M
     remember_killer(ply_state, best);
 }
 
-bool stopping(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
-
 // Tablebase results are stored this much deeper than the node: they hold at any depth.
 constexpr Depth TablebaseStoreBonus = 6 * OnePly;
 constexpr Depth MaxStoredDepth = 2 * ScoreBandPlies;
@@ -249,7 +247,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     Move searched[MaxMoves];
     int move_count = 0;
     Move move;
-    while (alpha < beta && (move = selector.next_move()) != MoveNone && !must_stop_thread(thread)) {
+    while (alpha < beta && (move = selector.next_move()) != MoveNone && !stopping(thread)) {
         MoveStep step = prepare_move(loop, move, check_here && selector.move_count() == 1);
         searched[move_count++] = move;
         Value value = search_move(loop, step, move_count, alpha, beta);
@@ -362,7 +360,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
     Move searched[MaxMoves];
     int move_count = 0;
     Move move;
-    while (best < beta && (move = selector.next_move()) != MoveNone && !must_stop_thread(thread)) {
+    while (best < beta && (move = selector.next_move()) != MoveNone && !stopping(thread)) {
         MoveStep step = prepare_move(loop, move, check_here && selector.move_count() == 1);
         searched[move_count++] = move;
 

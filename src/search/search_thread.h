@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "search/history.h"
 #include "search/root_list.h"
+#include "search/search_state.h"
 #include "search/search_types.h"
 #include "search/threads.h"
 
@@ -92,3 +93,8 @@ inline bool is_main(const SearchThread& thread) { return thread.index == 0; }
 // True when a helper has been told to stop (the main thread ends its search
 // by the abort flag or by finishing it).
 inline bool must_stop_thread(const SearchThread& thread) { return thread.stop.load(std::memory_order_relaxed); }
+
+// Whether thread is to unwind its search at once: the search is aborted (a
+// stop or a limit), or the main thread has told this helper to stop. Every
+// search function and the helpers' loop ask this one test.
+inline bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
