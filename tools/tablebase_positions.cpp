@@ -41,7 +41,7 @@ struct Settings {
 // pawns on ranks 2 to 7, and a random side to move.
 std::string random_fen(const std::string& material, std::mt19937& random) {
     char squares[64];
-    std::fill(squares, squares + 64, '.');
+    std::fill(squares, squares + 64, ' ');
     const size_t v = material.find('v');
     for (size_t i = 0; i < material.size(); i++) {
         if (i == v)
@@ -50,32 +50,13 @@ std::string random_fen(const std::string& material, std::mt19937& random) {
         const char piece = char(white ? material[i] : material[i] + ('a' - 'A'));
         for (;;) {
             const int s = int(random() % 64);
-            if (squares[s] != '.' || ((material[i] == 'P') && (s < 8 || s >= 56)))
+            if (squares[s] != ' ' || ((material[i] == 'P') && (s < 8 || s >= 56)))
                 continue;
             squares[s] = piece;
             break;
         }
     }
-    std::string fen;
-    for (int rank = 7; rank >= 0; rank--) {
-        int empty = 0;
-        for (int file = 0; file < 8; file++) {
-            const char c = squares[rank * 8 + file];
-            if (c == '.') {
-                empty++;
-                continue;
-            }
-            if (empty)
-                fen += char('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty)
-            fen += char('0' + empty);
-        if (rank)
-            fen += '/';
-    }
-    return fen + (random() % 2 ? " w" : " b") + " - - 0 1";
+    return placement_field(squares) + (random() % 2 ? " w" : " b") + " - - 0 1";
 }
 
 // The value of the fathom tool's tag ("WDL", "DTZ", "LosingMoves"), or "".

@@ -355,25 +355,34 @@ bool set_from_fen(Board& target, const std::string& text, FenError* error) {
     return true;
 }
 
-std::string board_to_fen(const Board& b) {
-    std::string fen;
+std::string placement_field(const char (&squares)[64]) {
+    std::string field;
     for (Rank r = 7; r >= 0; r--) {
         int empty = 0;
         for (File f = 0; f < 8; f++) {
-            Piece p = b.placement[make_square(f, r)];
-            if (p == EmptySquare) {
+            const char c = squares[make_square(f, r)];
+            if (c == ' ') {
                 empty++;
                 continue;
             }
             if (empty)
-                fen += char('0' + empty);
+                field += char('0' + empty);
             empty = 0;
-            fen += piece_letters[p];
+            field += c;
         }
         if (empty)
-            fen += char('0' + empty);
-        fen += r > 0 ? '/' : ' ';
+            field += char('0' + empty);
+        if (r > 0)
+            field += '/';
     }
+    return field;
+}
+
+std::string board_to_fen(const Board& b) {
+    char squares[64];
+    for (Square s = 0; s < 64; s++)
+        squares[s] = b.placement[s] == EmptySquare ? ' ' : piece_letters[b.placement[s]];
+    std::string fen = placement_field(squares) + ' ';
     fen += b.side_to_move == White ? "w " : "b ";
     if (b.castling_rights == 0)
         fen += '-';

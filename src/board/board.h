@@ -96,6 +96,9 @@ struct FenError {
 bool set_from_fen(Board& b, const std::string& text, FenError* error = nullptr);
 // The first four FEN fields, e.g. "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -".
 std::string board_to_fen(const Board& b);
+// The piece-placement field of a FEN for 64 squares (a1, b1, ... h8) that
+// hold a piece letter or ' ' for an empty square, e.g. "8/8/8/8/8/8/8/K6k".
+std::string placement_field(const char (&squares)[64]);
 // Makes b the colour-mirrored copy of source (a1 <-> a8, colours swapped).
 void flip_board(Board& b, const Board& source);
 // Recomputes checking_pieces, the signatures and the sums from the pieces.

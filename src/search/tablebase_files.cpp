@@ -146,26 +146,7 @@ bool position_of_table(const std::string& name, Board& b) {
         place('k');
         for (Piece p : pieces)
             place(piece_letters[p]);
-        std::string fen;
-        for (int rank = 7; rank >= 0; rank--) {
-            int empty = 0;
-            for (int file = 0; file < 8; file++) {
-                const char c = squares[rank * 8 + file];
-                if (c == ' ') {
-                    empty++;
-                    continue;
-                }
-                if (empty)
-                    fen += char('0' + empty);
-                empty = 0;
-                fen += c;
-            }
-            if (empty)
-                fen += char('0' + empty);
-            if (rank)
-                fen += '/';
-        }
-        if (set_from_fen(b, fen + " w - - 0 1"))
+        if (set_from_fen(b, placement_field(squares) + " w - - 0 1"))
             return true;
     }
     return false;
