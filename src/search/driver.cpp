@@ -159,12 +159,11 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);
     s.ponder_mode.store(limits.ponder, std::memory_order_relaxed);
     s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
-    s.abort_flag.store(false, std::memory_order_relaxed);
     s.root_fail_high.store(false, std::memory_order_relaxed);
     s.score_dropped.store(false, std::memory_order_relaxed);
     s.ply1_re_search.store(false, std::memory_order_relaxed);
-    // A stop or quit that came before the flags were reset still counts.
-    apply_early_requests();
+    // A stop or quit that came before still counts.
+    reset_abort_flag();
     time_control.fixed_move_time = limits.move_time;
     time_control.time_bonus = 0;
     // Options and the log header; the other threads join once the root list

@@ -45,7 +45,11 @@ bool unless_answered(Request request) {
     return true;
 }
 
-void end_search_now() { search_state.abort_flag.store(true, std::memory_order_relaxed); }
+// Sequentially consistent, as is the reset in reset_abort_flag: a stop that
+// comes while a search starts is then either seen by the reset's test or
+// stored after the reset. With relaxed stores the reset could land last and
+// its test miss the stop (a ponder search then ran on, stopped by nothing).
+void end_search_now() { search_state.abort_flag.store(true); }
 
 } // namespace
 
@@ -92,8 +96,9 @@ void write_answer(const std::string& line) {
     write_line(line);
 }
 
-void apply_early_requests() {
-    const SearchState& s = search_state;
+void reset_abort_flag() {
+    SearchState& s = search_state;
+    s.abort_flag.store(false);
     if (s.stop_requested.load() || s.quit_requested.load())
         end_search_now();
 }

@@ -30,9 +30,9 @@ bool write_before_answer(const std::string& line);
 // requests in the same step.
 void write_answer(const std::string& line);
 
-// At the start of a search, after its flags are reset: a stop or quit asked
-// for before that still ends it.
-void apply_early_requests();
+// At the start of a search: lowers the abort flag, and raises it again for
+// a stop or quit asked for before, which still ends the search.
+void reset_abort_flag();
 // True once for each ponderhit request; read by the thread that polls.
 bool take_ponderhit_request();
 bool quit_was_requested();
