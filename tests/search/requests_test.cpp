@@ -10,14 +10,15 @@
 
 TEST(SearchRequests, AStopMadeWhileASearchStartsEndsIt) {
     // Both threads start each round together, so that the stop lands in
-    // every order around the reset, the tight one included.
+    // every order around the reset, the tight one included; the waits yield,
+    // so that the test stays quick when both threads share one core.
     constexpr int Rounds = 200000;
     std::atomic<int> round{-1};
     std::atomic<int> stops_made{0};
     std::thread requester([&] {
         for (int r = 0; r < Rounds; r++) {
-            while (round.load(std::memory_order_acquire) != r) {
-            }
+            while (round.load(std::memory_order_acquire) != r)
+                std::this_thread::yield();
             request_stop();
             stops_made.fetch_add(1, std::memory_order_release);
         }
@@ -29,8 +30,8 @@ TEST(SearchRequests, AStopMadeWhileASearchStartsEndsIt) {
         search_state.abort_flag.store(true, std::memory_order_relaxed);
         round.store(r, std::memory_order_release);
         reset_abort_flag();
-        while (stops_made.load(std::memory_order_acquire) != r + 1) {
-        }
+        while (stops_made.load(std::memory_order_acquire) != r + 1)
+            std::this_thread::yield();
         missed += !search_aborted();
     }
     requester.join();
