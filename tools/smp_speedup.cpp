@@ -1,19 +1,22 @@
 // Speed-up of the parallel search: the fifteen benchmark positions searched
 // to a fixed depth with each of a list of thread counts in one run, the hash
-// cleared before each search. Prints, per thread count, the time the main
-// thread takes to reach the depth (and its ratio to one thread), the nodes
-// of all threads to that depth and the nodes per second (each as a ratio to
-// one thread too), and the share of the threads' time spent without work.
-// Each position is searched with every thread count in turn, so that a drift
-// in the machine's speed touches all thread counts alike. The other options
-// keep their defaults.
+// cleared before each search. Prints, per thread count, the time to reach
+// the depth (and its ratio to one thread), the nodes and the nodes per
+// second (and its ratio to one thread), the share of the threads' time spent
+// waiting for work and the number of splits (split points only). Each
+// position is searched with every thread count in turn, so that a drift in
+// the machine's speed touches all thread counts alike. The other options
+// keep their defaults; "Minimum Split Depth", "Maximum Number of Threads per
+// Split Point" and "Parallel Search" may be given.
 //
-//     build/release/smp_speedup [depth] [hash MB] [thread counts]
+//     build/release/smp_speedup [depth] [hash MB] [thread counts] [minimum split depth] [threads per split point]
+//                               [parallel search]
 //
 // Defaults: depth 13, 64 MB, the thread counts 1,2,4,8 and, on a machine with
-// more than 9 processors, one less than the processors (1,2,4,8,14 on 15).
-// One thread is always searched first, since every ratio is taken to it.
-// "-" keeps a default: smp_speedup - - 1,8.
+// more than 9 processors, one less than the processors (1,2,4,8,14 on 15);
+// the options' defaults. One thread is always searched first, since every
+// ratio is taken to it. "-" keeps a default: smp_speedup 14 64 - 4 8.
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "search/search_thread.h"
+#include "search/split.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
@@ -38,22 +42,29 @@ struct Run {
     uint64_t nodes[BenchPositionCount] = {};
     double total_ms = 0;
     uint64_t total_nodes = 0;
+    uint64_t splits = 0;
     double idle_ms = 0; // summed over the threads
 };
 
-// The time the workers have spent in their jobs, the searches beside the
-// main thread; the rest of a search's time is a worker's time without work
-// (waking up, and the end of the search before it sees the stop).
-int64_t job_ns() {
+// Time the threads spent at split nodes they were attached to (workers)
+// less the time they waited there for helpers (workers and the main thread).
+int64_t busy_ns() {
     int64_t sum = 0;
     for (const SearchThread& t : search_threads)
-        sum += int64_t(t.job_ns.load());
+        sum += int64_t(t.work_ns.load()) - int64_t(t.wait_ns.load());
     return sum;
 }
 
 double nps(uint64_t nodes, double ms) { return ms > 0 ? double(nodes) * 1000.0 / ms : 0.0; }
 
 bool given(int argc, char** argv, int i) { return argc > i && std::string(argv[i]) != "-"; }
+
+// The option's value if it lies in its range, else 0.
+int in_option_range(const char* name, const std::string& text) {
+    const OptionRecord* r = find_option(name);
+    int v = parse_int(text);
+    return r && v >= r->min && v <= r->max ? v : 0;
+}
 
 // "1,2,4,8" into its counts, one thread first; empty when an item is no
 // count. Counts above the "Threads" maximum are left out with a note, so
@@ -75,6 +86,18 @@ std::vector<int> thread_counts(const std::string& text) {
     return counts;
 }
 
+// Sets a combo option to one of its values; false (with a message) for any other text.
+bool set_combo(const char* name, const std::string& value) {
+    const OptionRecord* r = find_option(name);
+    for (const auto& choice : r->combo_values)
+        if (choice[0] && value == choice) {
+            set_option(name, value);
+            return true;
+        }
+    std::fprintf(stderr, "%s: no such value of \"%s\"\n", value.c_str(), name);
+    return false;
+}
+
 std::string default_thread_counts() {
     int p = processor_count();
     return p > 9 ? "1,2,4,8," + std::to_string(p - 1) : "1,2,4,8";
@@ -86,21 +109,38 @@ int main(int argc, char** argv) {
     int depth = given(argc, argv, 1) ? parse_int(argv[1]) : 13;
     int hash = given(argc, argv, 2) ? parse_int(argv[2]) : 64;
     std::vector<int> counts = thread_counts(given(argc, argv, 3) ? argv[3] : default_thread_counts());
-    if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || counts.empty() || argc > 4) {
+    int split_depth = given(argc, argv, 4) ? in_option_range("Minimum Split Depth", argv[4]) : -1;
+    int split_threads =
+        given(argc, argv, 5) ? in_option_range("Maximum Number of Threads per Split Point", argv[5]) : -1;
+    if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || counts.empty() || split_depth == 0 ||
+        split_threads == 0 || argc > 7) {
+        const OptionRecord* d = find_option("Minimum Split Depth");
+        const OptionRecord* t = find_option("Maximum Number of Threads per Split Point");
         const OptionRecord* n = find_option("Threads");
         std::fprintf(stderr,
-                     "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [thread counts, e.g. 1,2,4,8, each %d..%d]\n"
+                     "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [thread counts, e.g. 1,2,4,8, each %d..%d] "
+                     "[minimum split depth %d..%d] [threads per split point %d..%d] [parallel search Split|Shared]\n"
                      "(\"-\" keeps an argument's default)\n",
-                     n->min, n->max);
+                     n->min, n->max, d->min, d->max, t->min, t->max);
         return 1;
     }
     initialise_engine();
+    if (split_depth > 0)
+        set_option("Minimum Split Depth", std::to_string(split_depth));
+    if (split_threads > 0)
+        set_option("Maximum Number of Threads per Split Point", std::to_string(split_threads));
+    if (given(argc, argv, 6) && !set_combo("Parallel Search", argv[6]))
+        return 1;
     set_output_sink([](const std::string&) {});
     set_option("OwnBook", "false");
     set_option("Hash", std::to_string(hash));
 
     int most = *std::max_element(counts.begin(), counts.end());
-    std::printf("depth %d, hash %d MB, %d processors\n", depth, hash, processor_count());
+    std::printf("depth %d, hash %d MB, %d processors, Parallel Search %s, Minimum Split Depth %s, "
+                "Maximum Number of Threads per Split Point %s\n",
+                depth, hash, processor_count(), option_text("Parallel Search").c_str(),
+                option_text("Minimum Split Depth").c_str(),
+                option_text("Maximum Number of Threads per Split Point").c_str());
     if (processor_count() < most)
         std::printf("fewer than %d processors: the runs with more threads than processors share them\n", most);
 
@@ -112,14 +152,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < BenchPositionCount; i++)
         for (Run& run : runs) {
             set_option("Threads", std::to_string(run.threads));
-            int64_t jobs_before = job_ns();
+            uint64_t splits_before = split_count.load();
+            int64_t busy_before = busy_ns();
             run.ms[i] = search_bench_position(i, depth);
             run.nodes[i] = total_nodes();
             run.total_ms += run.ms[i];
             run.total_nodes += run.nodes[i];
-            // The main thread searches for the whole search, a worker while in its job.
-            double busy_ms = run.ms[i] + double(job_ns() - jobs_before) / 1e6;
-            run.idle_ms += std::max(0.0, run.threads * run.ms[i] - busy_ms);
+            run.splits += split_count.load() - splits_before;
+            // The main thread works for the whole search but for its waits.
+            double busy_ms = run.ms[i] + double(busy_ns() - busy_before) / 1e6;
+            run.idle_ms += run.threads * run.ms[i] - busy_ms;
         }
 
     const Run& one = runs[0];
@@ -141,20 +183,25 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
 
-    std::printf("\n%7s %10s %12s %10s %14s %12s %12s %12s %6s\n", "threads", "ms", "nodes", "nps", "time speed-up",
-                "geo. mean", "nps ratio", "nodes ratio", "idle");
+    // A shared-table search has no idle time to measure: every thread searches throughout.
+    const bool splitting = option_text("Parallel Search") == "Split";
+    std::printf("\n%7s %10s %12s %10s %14s %12s %12s %8s %6s %12s\n", "threads", "ms", "nodes", "nps", "time speed-up",
+                "geo. mean", "nps ratio", "splits", "idle", "nodes ratio");
     for (size_t r = 0; r < runs.size(); r++) {
         const Run& run = runs[r];
-        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %12.2f %5.1f%%\n", run.threads, run.total_ms,
+        char idle[16] = "     -";
+        if (splitting)
+            std::snprintf(idle, sizeof idle, "%5.1f%%",
+                          run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * run.threads) : 0.0);
+        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu %s %12.2f\n", run.threads, run.total_ms,
                     (unsigned long long)run.total_nodes, nps(run.total_nodes, run.total_ms),
                     run.total_ms > 0 ? one.total_ms / run.total_ms : 0.0, std::exp(log_sum[r] / BenchPositionCount),
                     nps(run.total_nodes, run.total_ms) / nps(one.total_nodes, one.total_ms),
-                    double(run.total_nodes) / double(one.total_nodes),
-                    run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * run.threads) : 0.0);
+                    (unsigned long long)run.splits, idle, double(run.total_nodes) / double(one.total_nodes));
     }
     std::printf("\ntime speed-up: total time of 1 thread / total time; geo. mean: of the per-position ratios;\n"
                 "nps ratio: nodes per second / nodes per second of 1 thread;\n"
-                "nodes ratio: nodes of all threads to the depth / nodes of 1 thread;\n"
-                "idle: share of the threads' time spent without work\n");
+                "idle: share of the threads' time spent waiting for work (split points);\n"
+                "nodes ratio: nodes to the depth / nodes of 1 thread\n");
     shutdown_engine(0);
 }

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "board/notation.h"
-#include "search/helpers.h"
 #include "search/history.h"
+#include "search/move_loop.h"
 #include "search/report.h"
 #include "search/requests.h"
-#include "search/root_search.h"
 #include "search/search.h"
 #include "search/search_log.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
+#include "search/split.h"
 #include "search/tablebase_root.h"
 #include "search/threads.h"
 #include "search/time_control.h"
@@ -22,9 +22,176 @@ RootList& root_list = search_threads[0].root_moves;
 
 namespace {
 
+constexpr Value ScoreRecoveryMargin = 20;
+
+// The root line becomes move followed by the line found at ply 1.
+void set_root_line(PlyState* plies, Move move) {
+    plies[0].current_move = move;
+    copy_pv_up(plies, 0);
+}
+
+// The nodes a thread's root search counts as the effort spent on a root
+// move: those of every thread where they all search below the main thread's
+// root (split points), else the thread's own.
+uint64_t root_effort(const SearchThread& thread) {
+    return search_params.split_points ? total_nodes() : thread.nodes.load(std::memory_order_relaxed);
+}
+
+// One iteration over all root moves of the thread's list at the given depth
+// in plies. The main thread reports what it finds and keeps the time
+// control's flags; a helper only ranks its own list.
+Value search_root(SearchThread& thread, RootList& list, int iteration) {
+    Board& board = thread.board;
+    PlyState* plies = thread.plies;
+    SearchState& s = search_state;
+    const bool main = !thread.helper;
+    Value best = -ValueInfinite;
+    Bitboard dc = discovery_candidates(board, board.side_to_move);
+    if (list.count == 0 || search_aborted())
+        return best;
+    // Extensions as at a PV node, without the single-reply and mate-threat terms.
+    MoveLoop loop{board, plies, thread, 0, OnePly * iteration, NodePv, dc, false};
+    for (int i = 0; i < list.count; i++) {
+        if (main) {
+            s.root_fail_high.store(false, std::memory_order_relaxed);
+            s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
+        }
+        uint64_t before = root_effort(thread);
+        Move move = list.moves[i].move;
+        if (main)
+            report_current_move(move, i + 1);
+        Depth new_depth = prepare_move(loop, move, false).new_depth;
+
+        BoardUndo undo;
+        make_move(board, move, undo, dc);
+        Value value;
+        if (i < s.multi_pv) {
+            value = -pv_search(board, plies, -ValueInfinite, ValueInfinite, new_depth, 1, thread);
+            if (main) {
+                bool dropped = value <= s.iteration_score[iteration - 1] - ScoreDropMargin;
+                s.score_dropped.store(dropped, std::memory_order_relaxed);
+                if (dropped)
+                    s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
+            }
+        } else {
+            value = -scout_search(board, plies, -best, new_depth, 1, true, thread);
+            if (value > best) {
+                if (main)
+                    s.root_fail_high.store(true, std::memory_order_relaxed);
+                value = -pv_search(board, plies, -ValueInfinite, -best, new_depth, 1, thread);
+            }
+        }
+        unmake_move(board, move, undo);
+        // An interrupted move's result means nothing.
+        if (stopping(thread))
+            return best;
+
+        RootCandidate& r = list.moves[i];
+        uint64_t spent = root_effort(thread) - before;
+        r.total_nodes += spent;
+        r.iteration_nodes = spent;
+        if (value > best || i < s.multi_pv) {
+            r.score = value;
+            set_root_line(plies, move);
+            copy_line(r.pv, plies[0].pv, PvCapacity);
+            if (s.multi_pv == 1) {
+                best = value;
+                if (!main)
+                    continue;
+                if (i > 0)
+                    s.best_move_switches[iteration]++;
+                report_pv_line(board, iteration, r, value, plies[0].pv);
+                log_line(board, elapsed_ms(), iteration, total_nodes(), value, plies[0].pv);
+                if (value > s.iteration_score[iteration - 1] - ScoreRecoveryMargin)
+                    s.score_dropped.store(false, std::memory_order_relaxed);
+            } else {
+                rank_by_score(list, i);
+                if (main)
+                    report_multi_pv_lines(board, list, i, iteration);
+                best = list.moves[std::min(s.multi_pv - 1, i)].score;
+                copy_line(plies[0].pv, list.moves[0].pv, PvCapacity);
+            }
+        } else
+            r.score = RootScoreUnknown;
+    }
+    return best;
+}
+
 // The score proves a mate for the side to move in at most the given number
 // of moves ("go mate").
 bool mates_within(Value v, int moves) { return is_mate_score(v) && v > 0 && (ValueInfinite - v) / 2 <= moves; }
+
+// Clears the root line and the per-ply fields the first plies read.
+void clear_root_plies(PlyState* plies) {
+    plies[0].pv[0] = MoveNone;
+    plies[0].pv[1] = MoveNone;
+    for (int p = 0; p <= 2; p++) {
+        plies[p].current_move = MoveNone;
+        plies[p].killer1 = plies[p].killer2 = plies[p].mate_killer = MoveNone;
+        plies[p].threat_move = MoveNone;
+        plies[p].reduction = 0;
+    }
+}
+
+// The iteration a helper of the shared-table search works on while it
+// deepens its n-th: odd-numbered helpers one ply ahead, so that half of
+// them search the iteration the main thread comes to next, and the main
+// thread finds much of it in the table.
+int helper_iteration(const SearchThread& helper, int n) { return std::min(n + (helper.index & 1), MaxIterations); }
+
+// The job of a helper in the shared-table search: iterative deepening of its
+// own over the root, beside the main thread and on the same table, until the
+// main thread tells it to stop. It writes nothing and reads no clock.
+void search_beside_main(SearchThread& helper) {
+    clear_root_plies(helper.plies);
+    helper.history->clear();
+    for (int n = 2, last = 0; n <= MaxIterations; n++) {
+        const int iteration = helper_iteration(helper, n);
+        if (iteration == last)
+            continue;
+        last = iteration;
+        if (helper.root_moves.count > 1)
+            rank_root_list(helper.root_moves);
+        search_root(helper, helper.root_moves, iteration);
+        if (stopping(helper))
+            return;
+    }
+    // Every iteration done: the helper waits for the end of the search.
+    while (!stopping(helper))
+        spin_pause();
+}
+
+// The other threads join the search of the root list just built: at split
+// nodes, or each with a copy of the root and its moves (shared table).
+void start_parallel_search(const SearchThread& main) {
+    const int count = active_threads.load(std::memory_order_relaxed);
+    if (count <= 1)
+        return;
+    if (search_params.split_points) {
+        idle_loops_end = false;
+        wake_threads(help_at_split_nodes);
+        return;
+    }
+    for (int t = 1; t < count; t++) {
+        SearchThread& helper = search_threads[t];
+        helper.helper = true;
+        helper.history = &helper.own_history;
+        helper.stop = false;
+        helper.board = main.board;
+        helper.root_moves.count = main.root_moves.count;
+        std::copy(main.root_moves.moves, main.root_moves.moves + main.root_moves.count, helper.root_moves.moves);
+    }
+    wake_threads(search_beside_main);
+}
+
+// The main thread's search is over: the other threads are told to stop
+// (wait_for_workers then waits until none searches any more).
+void stop_parallel_search() {
+    idle_loops_end = true;
+    for (int t = 1; t < active_threads.load(std::memory_order_relaxed); t++)
+        if (search_threads[t].helper)
+            search_threads[t].stop = true;
+}
 
 // Iterative deepening; returns SearchQuit when "quit" ended a wait.
 SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
@@ -37,7 +204,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // and a fresh generation in the table.
     thread.board = board;
     s.iteration.store(1, std::memory_order_relaxed);
-    thread.history.clear();
+    history_table.clear();
     clear_root_plies(plies);
     build_root_list(root_list, thread, limits.search_moves, limits.restrict_moves);
     const int fifty_move_count = limits.fifty_move_clock < 0 ? thread.board.halfmove_clock : limits.fifty_move_clock;
@@ -48,11 +215,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.iteration_score[0] = 0;
     s.iteration_score[1] = root_list.count ? root_list.moves[0].score : -ValueInfinite;
     s.obvious_move = obvious_move_candidate(root_list);
-    const bool short_clock =
-        !s.unbounded_search.load(std::memory_order_relaxed) && time_control.time_hard_limit < HelpersMinimumTime;
-    const bool short_move_time = limits.move_time != 0 && limits.move_time < HelpersMinimumTime;
-    if (!short_clock && !short_move_time)
-        start_helpers(thread);
+    start_parallel_search(thread);
 
     // Deepen until a limit, an abort or the iteration cap ends the loop. A
     // root without legal moves has nothing to deepen: it ends at once and
@@ -74,8 +237,8 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         s.score_dropped.store(false, std::memory_order_relaxed);
         if (!s.unbounded_search.load(std::memory_order_relaxed) &&
             iteration_should_stop(value, root_list.count, plies[0].pv[0],
-                                  root_list.count ? root_list.moves[0].total_nodes : 0,
-                                  thread.nodes.load(std::memory_order_relaxed), elapsed_ms())) {
+                                  root_list.count ? root_list.moves[0].total_nodes : 0, root_effort(thread),
+                                  elapsed_ms())) {
             if (!s.ponder_mode.load(std::memory_order_relaxed)) {
                 ended_by_itself = true;
                 break;
@@ -96,7 +259,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // The other threads stop. The answer does not wait for them (a thread
     // the system has not run for a while would make it late), unless it
     // waits for "ponderhit" or "stop" anyway.
-    stop_helpers();
+    stop_parallel_search();
     // The final ranking. A search stopped before its first root move
     // finished still answers with the best-ranked legal move, never "(none)".
     rank_root_list(root_list);
@@ -114,17 +277,14 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     // already; so does an "infinite" search that ended by itself, for "stop".
     if (s.ponder_mode.load(std::memory_order_relaxed) || (limits.wait_for_stop && ended_by_itself))
         wait_for_workers();
-    // The final figures, as the last "info nodes" line shows them (a helper
-    // may count a few nodes more before it sees the stop).
     if (s.ponder_mode.load(std::memory_order_relaxed)) {
         if (wait_for_release(true) == WaitQuit)
             return SearchQuit;
-    } else if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
-        return SearchQuit;
-    const uint64_t nodes = total_nodes();
-    const int64_t nps = nodes_per_second();
-    if (!s.ponder_mode.load(std::memory_order_relaxed))
-        report_final_figures(nodes, nps);
+    } else {
+        if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
+            return SearchQuit;
+        report_final_figures();
+    }
     // The answer, with the move to ponder on when the line has one.
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
     if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
@@ -132,7 +292,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     write_answer(answer);
     // No thread searches any more once the answer is out.
     wait_for_workers();
-    log_footer(thread.board, plies[0].pv[0], plies[0].pv[1], nodes, nps);
+    log_footer(thread.board, plies[0].pv[0], plies[0].pv[1]);
     return quit_was_requested() ? SearchQuit : SearchDone;
 }
 
@@ -154,6 +314,9 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         t.tbhits.store(0, std::memory_order_relaxed);
         t.nodes_after_poll = 0;
         t.recent_evals_salt = search_salt;
+        t.ply1_re_search.store(false, std::memory_order_relaxed);
+        t.helper = false;
+        t.history = &history_table;
         t.line_report_due.store(false, std::memory_order_relaxed);
     }
     s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);
@@ -161,7 +324,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
     s.root_fail_high.store(false, std::memory_order_relaxed);
     s.score_dropped.store(false, std::memory_order_relaxed);
-    s.ply1_re_search.store(false, std::memory_order_relaxed);
     // A stop or quit that came before still counts.
     reset_abort_flag();
     time_control.fixed_move_time = limits.move_time;

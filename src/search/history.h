@@ -1,15 +1,18 @@
 // Counters of quiet moves that caused cut-offs: they order the quiet moves
-// and decide which late quiet moves may be pruned. Each search thread has a
-// table of its own (so helpers order their moves by what they found), which
-// it clears when its search starts.
+// and decide which late quiet moves may be pruned. One table shared by all
+// threads without locks; a lost update only perturbs move ordering.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/types.h"
 #include "search/search_types.h"
 
-class HistoryTable {
+// On cache lines of its own: its lines are written at every cut-off, and a
+// neighbour read at every node (such as the selector's stage table) would
+// otherwise be taken from every thread along with them.
+class alignas(64) HistoryTable {
 public:
     void clear();
     // A quiet move of piece to square `to` caused a cut-off at this depth.
@@ -18,13 +21,18 @@ public:
     void record_failure(Piece piece, Square to);
     // The move has failed more often than it succeeded, weighted by depth.
     bool may_prune(Piece piece, Square to, Depth depth) const;
-    int score(Piece piece, Square to) const { return scores[piece][to]; }
+    int score(Piece piece, Square to) const { return scores[piece][to].load(std::memory_order_relaxed); }
 
 private:
-    int32_t scores[16][64];
-    int32_t successes[16][64];
-    int32_t failures[16][64];
+    static int32_t read(const std::atomic<int32_t>& a) { return a.load(std::memory_order_relaxed); }
+    static void write(std::atomic<int32_t>& a, int32_t v) { a.store(v, std::memory_order_relaxed); }
+
+    std::atomic<int32_t> scores[16][64];
+    std::atomic<int32_t> successes[16][64];
+    std::atomic<int32_t> failures[16][64];
 };
+
+extern HistoryTable history_table;
 
 // The score at which every history score is halved.
 constexpr int HistoryHalvingScore = 50000;

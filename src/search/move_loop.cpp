@@ -22,12 +22,12 @@ bool late_move_reducible(const MoveLoop& loop, const MoveStep& step, int number)
 // control gives it longer.
 Value pv_re_search(const MoveLoop& loop, Depth new_depth, Value alpha, Value beta) {
     SearchThread& thread = loop.thread;
-    bool flag = loop.ply == 1 && is_main(thread) && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
+    bool flag = loop.ply == 1 && !thread.helper && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
     if (flag)
-        search_state.ply1_re_search.store(true, std::memory_order_relaxed);
+        thread.ply1_re_search.store(true, std::memory_order_relaxed);
     Value value = -pv_search(loop.board, loop.plies, -beta, -alpha, new_depth, loop.ply + 1, thread);
     if (flag)
-        search_state.ply1_re_search.store(false, std::memory_order_relaxed);
+        thread.ply1_re_search.store(false, std::memory_order_relaxed);
     return value;
 }
 
@@ -114,6 +114,6 @@ Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value 
 
 void note_score_drop(const SearchThread& thread, int ply, Value value) {
     int n = current_iteration();
-    if (ply == 1 && is_main(thread) && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
+    if (ply == 1 && !thread.helper && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
         search_state.score_dropped.store(true, std::memory_order_relaxed);
 }

@@ -1,8 +1,8 @@
-// One move of a node's move loop, written once for the PV and the scout
-// nodes (the root takes its moves' extensions from here too): the facts about
-// the move, its extension, and the late-move reduction and re-search ladder
-// from making the move to unmaking it. What a loop does with the value stays
-// with the loop.
+// One move of a node's move loop, written once for the four loops that search
+// moves below the root (the PV and scout nodes of one thread, and the same two
+// at a node shared by several threads): the facts about the move, its
+// extension, and the late-move reduction and re-search ladder from making the
+// move to unmaking it. What a loop does with the value stays with the loop.
 #pragma once
 
 #include "board/board.h"
@@ -45,7 +45,7 @@ struct MoveLoop {
     Depth depth;          // the node's remaining depth
     NodeKind kind;        // which column of the extension and reduction parameters
     Bitboard discoverers; // discovery candidates of the side to move
-    bool mate_threat;     // the opponent threatens mate (never known at the root)
+    bool mate_threat;     // the opponent threatens mate (never known at the root or a shared node)
 };
 
 // A move prepared for its search.

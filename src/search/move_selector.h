@@ -33,7 +33,7 @@ public:
     // quiet checks), below 0 captures only. Quiet moves are ordered by the
     // searching thread's history.
     MoveSelector(const Board& board, bool pv_node, Move hash_move, Move mate_killer, Move killer1, Move killer2,
-                 Depth depth, const HistoryTable& history);
+                 Depth depth, const HistoryTable& history = history_table);
     MoveSelector(const MoveSelector&) = delete;
     MoveSelector& operator=(const MoveSelector&) = delete;
 

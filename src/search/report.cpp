@@ -6,8 +6,8 @@
 #include "board/notation.h"
 #include "board/rules.h"
 #include "search/search_state.h"
+#include "search/split.h"
 #include "search/tablebase_root.h"
-#include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "search/wdl.h"
@@ -39,9 +39,9 @@ std::string search_figures() {
            std::to_string(nodes_per_second()) + tbhits_field();
 }
 
-std::string figures_line(int elapsed, uint64_t nodes, int64_t nps) {
-    return "info nodes " + std::to_string(nodes) + " nps " + std::to_string(nps) + " time " + std::to_string(elapsed) +
-           " hashfull " + std::to_string(trans_table.fill_permille()) + tbhits_field();
+std::string figures_line(int elapsed) {
+    return "info nodes " + std::to_string(total_nodes()) + " nps " + std::to_string(nodes_per_second()) + " time " +
+           std::to_string(elapsed) + " hashfull " + std::to_string(trans_table.fill_permille()) + tbhits_field();
 }
 
 // The score field of a root move's line. Where the tables ranked the root, a
@@ -106,20 +106,20 @@ void report_score_if_none(const Board& root, const RootList& list, int finished_
 void report_progress(int elapsed) {
     {
         std::lock_guard<std::recursive_mutex> lock(output_mutex());
-        write_line(figures_line(elapsed, total_nodes(), nodes_per_second()));
+        write_line(figures_line(elapsed));
     }
     // Thread 0 shows its current line first, then hands the turn on.
     if (current_line_enabled)
         search_threads[0].line_report_due.store(true, std::memory_order_relaxed);
 }
 
-void report_final_figures(uint64_t nodes, int64_t nps) { write_line(figures_line(elapsed_ms(), nodes, nps)); }
+void report_final_figures() { write_line(figures_line(elapsed_ms())); }
 
 void emit_current_line(const PlyState* plies, int ply, SearchThread& thread) {
-    std::string text = "info currline " + std::to_string(thread.index + 1);
-    for (int p = 0; p < ply; p++)
-        text += " " + move_text(plies[p].current_move);
-    {
+    if (!thread_is_idle(thread.index)) {
+        std::string text = "info currline " + std::to_string(thread.index + 1);
+        for (int p = 0; p < ply; p++)
+            text += " " + move_text(plies[p].current_move);
         std::lock_guard<std::recursive_mutex> lock(output_mutex());
         write_line(text);
     }

@@ -34,9 +34,9 @@ void report_multi_pv_lines(const Board& root, const RootList& list, int searched
 void report_score_if_none(const Board& root, const RootList& list, int finished_iteration, const Move* pv);
 // "info nodes ... nps ... time ... hashfull ...": the once-a-second progress
 // line (then the current lines come, thread by thread) and the last line
-// before "bestmove", with the figures the search log's footer shows too.
+// before "bestmove".
 void report_progress(int elapsed);
-void report_final_figures(uint64_t nodes, int64_t nodes_per_second);
+void report_final_figures();
 
 // At node entry when thread.line_report_due is set: writes "info currline"
 // with the thread's moves from the root to this node, then hands the turn to

@@ -65,7 +65,7 @@ void clear_search_requests() {
 bool request_stop() {
     return unless_answered([] {
         // The request first: a search that resets its abort flag after this
-        // still finds it in apply_early_requests.
+        // still finds it in reset_abort_flag.
         search_state.stop_requested.store(true);
         end_search_now();
     });

@@ -8,6 +8,7 @@
 #include "search/move_loop.h"
 #include "search/move_selector.h"
 #include "search/report.h"
+#include "search/split.h"
 #include "search/tablebases.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -96,6 +97,14 @@ bool tablebase_settles(const Board& b, const PlyState* plies, int ply, Depth dep
     return true;
 }
 
+// The split test after each move: another thread may help, the node is deep
+// enough and still open, and nothing is stopping.
+bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
+    return active_threads.load(std::memory_order_relaxed) > 1 && search_params.split_points && best < beta &&
+           depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 && !stopping(thread) &&
+           any_thread_idle(thread);
+}
+
 } // namespace
 
 Value static_eval(const Board& board, SearchThread& thread) {
@@ -122,7 +131,7 @@ void enter_node(PlyState* plies, int ply, SearchThread& thread) {
     // Only the owner raises its own maximum, so a plain load and store do.
     if (ply > thread.seldepth.load(std::memory_order_relaxed))
         thread.seldepth.store(ply, std::memory_order_relaxed);
-    if (is_main(thread))
+    if (thread.index == 0)
         count_poll_node(thread);
     else
         count_helper_node(thread);
@@ -232,7 +241,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     }
     // The move source, and whether the opponent threatens mate in one.
     PlyState& here = plies[ply];
-    MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth, thread.history);
+    MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth, *thread.history);
     bool mate_threat =
         search_params.mate_threat_extension[NodePv] > 0 && can_mate_in_one(board, board.side_to_move ^ 1);
     bool check_here = in_check(board);
@@ -261,6 +270,11 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
             }
             note_score_drop(thread, ply, value);
         }
+        // Share the remaining moves with idle threads; a successful split
+        // has searched them all.
+        if (may_split(thread, best, beta, depth) &&
+            split(board, plies, ply, &alpha, &beta, &best, depth, move_count, selector, dc, thread, true))
+            break;
     }
 
     // No legal move: mate or stalemate.
@@ -274,7 +288,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);
     else if (best >= beta) {
         Move m = here.pv[ply];
-        record_cutoff(thread.history, board, here, m, searched, move_count, depth);
+        record_cutoff(*thread.history, board, here, m, searched, move_count, depth);
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundLower, depth, m);
     } else
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundExact, depth, here.pv[ply]);
@@ -351,7 +365,8 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
 
     // The moves, with history and futility pruning of late quiet moves
     // and late-move reductions.
-    MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth, thread.history);
+    MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth,
+                          *thread.history);
     bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !check_here;
     Value futility_value = ValueNone;
     Bitboard dc = discovery_candidates(board, us);
@@ -365,7 +380,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         searched[move_count++] = move;
 
         if (futility_allowed && pruning_candidate(step)) {
-            if (move_count >= depth + 2 && prunable_quiet_move(thread.history, board, move, here.threat_move, depth))
+            if (move_count >= depth + 2 && prunable_quiet_move(*thread.history, board, move, here.threat_move, depth))
                 continue;
             if (depth < FutilityMaxDepth && rough < beta) {
                 if (futility_value == ValueNone)
@@ -387,6 +402,10 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
             if (value == mate_in(ply + 1))
                 here.mate_killer = move;
         }
+        // Split as in the PV search, with beta as both bounds.
+        if (may_split(thread, best, beta, depth) &&
+            split(board, plies, ply, &beta, &beta, &best, depth, move_count, selector, dc, thread, false))
+            break;
     }
 
     // Mate or stalemate; nothing is stored after an abort; else the result
@@ -397,7 +416,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         return best;
     if (best >= beta) {
         Move m = here.pv[ply];
-        record_cutoff(thread.history, board, here, m, searched, move_count, depth);
+        record_cutoff(*thread.history, board, here, m, searched, move_count, depth);
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundLower, depth, m);
     } else
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);

@@ -141,7 +141,7 @@ void log_line(const Board& board, int32_t ms, int iteration, uint64_t nodes, Val
     log_write(log_line_text(iteration, value, ms, nodes, san_line(board, pv)) + "\n");
 }
 
-void log_footer(const Board& board, Move best, Move ponder, uint64_t nodes, int64_t nps) {
+void log_footer(const Board& board, Move best, Move ponder) {
     if (!log_is_open())
         return;
     Board b = board;
@@ -153,5 +153,5 @@ void log_footer(const Board& board, Move best, Move ponder, uint64_t nodes, int6
         make_move_simple(b, best, undo);
     } else
         ponder = MoveNone;
-    log_write(log_footer_text(nodes, nps, best_san, move_san(b, ponder)));
+    log_write(log_footer_text(total_nodes(), nodes_per_second(), best_san, move_san(b, ponder)));
 }

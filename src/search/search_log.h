@@ -63,4 +63,4 @@ void log_write(const std::string& text);
 void log_header(const Board& board, const SearchLimits& limits);
 void log_line(const Board& board, int32_t ms, int iteration, uint64_t nodes, Value value, const Move* pv);
 // The node count, the speed, the best move and the move to ponder on after it.
-void log_footer(const Board& board, Move best, Move ponder, uint64_t nodes, int64_t nodes_per_second);
+void log_footer(const Board& board, Move best, Move ponder);

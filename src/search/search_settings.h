@@ -20,7 +20,7 @@ struct SearchSettings {
     bool show_wdl = false;           // "UCI_ShowWDL"
     bool use_search_log = false;     // "Use Search Log"
     std::string search_log_filename; // "Search Log Filename"
-    SearchParams params{};           // extensions, reductions and pruning
+    SearchParams params{};           // extensions, pruning and splitting
     EvalOptions eval{};              // the evaluation weights' options
     int threads = 0;                 // "Threads"
     TablebaseSettings tablebases{};  // "SyzygyProbeDepth", "SyzygyProbeLimit", "Syzygy50MoveRule"

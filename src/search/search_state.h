@@ -27,8 +27,6 @@ struct SearchState {
     std::atomic<bool> unbounded_search{false};    // no clock-based limits (infinite, movetime, depth, nodes)
     std::atomic<bool> root_fail_high{false};      // the current root move failed high on its null window
     std::atomic<bool> score_dropped{false};       // the best root move's score fell by ScoreDropMargin or more
-    std::atomic<bool> ply1_re_search{false};      // the main thread re-searches a fail high at ply 1 of the first
-                                                  // root move
     std::atomic<int> iteration{0};                // current iteration; the first searched is 2
     std::atomic<int> root_move_ordinal{0};        // 1-based index of the root move being searched
     std::atomic<uint64_t> node_limit{0};          // "go nodes", read by every thread; 0 = none
@@ -62,6 +60,10 @@ struct SearchParams {
     Depth razor_depth;        // "Maximum Razoring Depth" times OnePly, plus 2
     Value razor_margin;       // centipawns converted to units
     Value razor_margin_small; // a quarter of razor_margin
+    bool split_points;        // "Parallel Search": threads share nodes below the main thread's root, else
+                              // every thread searches the root on the shared table
+    Depth min_split_depth;    // "Minimum Split Depth" times OnePly
+    int max_threads_per_split;
 };
 
 extern SearchParams search_params;

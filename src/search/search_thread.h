@@ -1,6 +1,6 @@
-// Everything one search thread owns lives in its own record: its life-cycle
-// flags, its copy of the board, its ply stack, its evaluation scratch and
-// history, its root moves and its node counter.
+// Everything one search thread owns lives in its own record: its split and
+// life-cycle flags, its copy of the board, its ply stack, its evaluation
+// scratch, its node counter and the split nodes it creates.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include "search/root_list.h"
 #include "search/search_state.h"
 #include "search/search_types.h"
+#include "search/split.h"
 #include "search/threads.h"
 
 // The latest evaluations of one thread, by board key: positions recur within a
@@ -31,34 +32,49 @@ struct RecentEval {
 constexpr int RecentEvalCount = 1 << 13;
 
 // One record per thread index 0 to 63, aligned to cache lines. The first line
-// holds what another thread writes: the main thread hands a worker its job
-// and tells it to stop. Everything else the owner alone writes (between
-// searches the main thread prepares the records of the workers it is about
-// to wake). What it writes at every node starts on a line of its own.
+// holds what other threads read or write: a master writes handed_node and
+// stop when it gives the thread work, a thread with a cut-off writes stop of
+// the others at its node, and masters looking for help read active_splits.
+// Everything else the owner alone writes. What it writes at every node
+// starts on a line of its own, so that those fields never share a line with it.
 struct alignas(64) SearchThread {
-    std::atomic<bool> stop{false};            // a helper abandons its search
-    std::atomic<bool> running{false};         // the thread's loop has started and not ended
-    std::atomic<bool> sleeping{false};        // blocked on its event between searches
-    std::atomic<bool> busy{false};            // handed a job for this search and not done with it
-    std::atomic<ThreadJob> job{nullptr};      // the job handed over with the last wake-up
-    std::atomic<bool> line_report_due{false}; // print the current line at the next node ("UCI_ShowCurrLine")
+    std::atomic<SplitNode*> split_node{nullptr};  // node the thread works at, or none
+    std::atomic<SplitNode*> handed_node{nullptr}; // a node a master has given it to start on
+    std::atomic<int> active_splits{0};            // split nodes it created and has not finished, 0 to 8
+    std::atomic<bool> stop{false};                // abandon the current work
+    std::atomic<bool> running{false};             // the thread's loop has started and not ended
+    std::atomic<bool> sleeping{false};            // blocked on its event between searches
+    std::atomic<bool> busy{false};                // handed a job for this search and not done with it
+    std::atomic<ThreadJob> job{nullptr};          // the job handed over with the last wake-up
+    std::atomic<bool> ply1_re_search{false};      // re-searching a fail high at ply 1 of the first root move
+    std::atomic<bool> line_report_due{false};     // print the current line at the next node ("UCI_ShowCurrLine")
 
     alignas(64) std::atomic<uint64_t> nodes{0}; // nodes searched in the current search; written only by the owner
     std::atomic<uint64_t> tbhits{0};            // successful tablebase probes in it; written only by the owner
-    std::atomic<int> seldepth{0};      // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
-    int nodes_after_poll = 0;          // thread 0 only: nodes since the last poll
-    int index = 0;                     // 0 is the main thread, the others its helpers
-    Board board;                       // the thread's private copy of the searched position
-    PlyState plies[PlyStackSize];      // the thread's line, ply 0 is the root
-    EvalContext eval;                  // scratch record of evaluate
-    EvalCaches* eval_caches = nullptr; // its material and pawn caches while it takes part in searches
+    std::atomic<int> seldepth{0}; // deepest ply reached in the iteration; the owner raises it, thread 0 resets it
+    int nodes_after_poll = 0;     // thread 0 only: nodes since the last poll
+    int index = 0;                // 0 is the main thread
+    Board board;                  // the thread's private copy of the searched position
+    PlyState plies[PlyStackSize]; // the thread's line, ply 0 is the root; a joined node's plies up to it are copies
+    EvalContext eval;             // scratch record of evaluate
+    EvalCaches* eval_caches = nullptr;        // its material and pawn caches while it takes part in searches
     RecentEval recent_evals[RecentEvalCount]; // its latest evaluations, by board key
     uint64_t recent_evals_salt = 0;           // this search's salt for their keys
-    HistoryTable history;                     // its quiet moves' record of cut-offs in this search
-    RootList root_moves; // its ranking of the root moves (thread 0's is the search's own, root_list)
-    // For the speed tools: the nanoseconds a worker spent in its jobs since
-    // start-up, written only by the worker.
-    std::atomic<uint64_t> job_ns{0};
+    // For the speed tools, in nanoseconds, written only by the owner: a
+    // worker's time at split nodes, and a thread's time waiting for its
+    // helpers inside its own splits.
+    std::atomic<uint64_t> work_ns{0};
+    std::atomic<uint64_t> wait_ns{0};
+    // A helper of the shared-table search searches the root beside the main
+    // thread: nothing it finds reaches the output or the time control. It
+    // ranks its own copy of the root moves (thread 0's list is the search's
+    // own, root_list) and orders its quiet moves by a history of its own.
+    bool helper = false;
+    HistoryTable* history = &history_table; // the history the thread's search reads and writes
+    HistoryTable own_history;
+    RootList root_moves;
+    // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
+    SplitNode split_nodes[MaxSplitsPerThread];
 };
 
 extern SearchThread search_threads[MaxThreads];
@@ -76,6 +92,10 @@ void prepare_thread_caches(int thread_count);
 // Frees the caches of every thread, before the process ends.
 void free_thread_caches();
 
+// True when a split node on the thread's chain, from the node it works at up
+// through the parents, has been finished by a cut-off.
+bool split_chain_finished(const SearchThread& thread);
+
 // Counts a node for its thread; only the owner writes the counter, so a plain
 // load and store is enough and keeps the hot path free of locked operations.
 inline void count_node(SearchThread& thread) {
@@ -86,15 +106,19 @@ inline void count_tablebase_hits(SearchThread& thread, int hits) {
     thread.tbhits.store(thread.tbhits.load(std::memory_order_relaxed) + uint64_t(hits), std::memory_order_relaxed);
 }
 
-// The main thread: it alone reads the clock, writes the search's output and
-// decides when the search ends.
-inline bool is_main(const SearchThread& thread) { return thread.index == 0; }
-
-// True when a helper has been told to stop (the main thread ends its search
-// by the abort flag or by finishing it).
-inline bool must_stop_thread(const SearchThread& thread) { return thread.stop.load(std::memory_order_relaxed); }
+// True when the thread must abandon its work: it was told to stop, or a split
+// node on its chain was finished by a cut-off, which then tells it to stop
+// too so that the chain is walked only once.
+inline bool must_stop_thread(SearchThread& thread) {
+    if (thread.stop.load(std::memory_order_relaxed))
+        return true;
+    if (!thread.split_node.load(std::memory_order_relaxed) || !split_chain_finished(thread))
+        return false;
+    thread.stop.store(true, std::memory_order_relaxed);
+    return true;
+}
 
 // Whether thread is to unwind its search at once: the search is aborted (a
-// stop or a limit), or the main thread has told this helper to stop. Every
-// search function and the helpers' loop ask this one test.
-inline bool stopping(const SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }
+// stop or a limit), or the thread has been told to stop. Every search
+// function, the split nodes and the helpers' loop ask this one test.
+inline bool stopping(SearchThread& thread) { return search_aborted() || must_stop_thread(thread); }

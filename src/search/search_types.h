@@ -18,14 +18,20 @@ constexpr int PlyStackSize = 102;
 // A principal variation of ply p is stored from index p on, ended by MoveNone.
 constexpr int PvCapacity = 102;
 
+// What one ply of the current line knows besides its best line: what a
+// thread that joins a split node takes over from the node's master for the
+// plies up to the node and its first two children.
+struct PlyContext {
+    Move current_move; // the move being searched here, MoveNull during a null move
+    Move mate_killer;  // a move that mated in one from here
+    Move killer1;      // the most recent quiet move that caused a cut-off here
+    Move killer2;      // the one before it
+    Move threat_move;  // the opponent's refutation of a null move here, or MoveNone
+    Depth reduction;   // 0, or 2 while current_move is searched reduced
+};
+
 // One ply of the current line; an array of these per thread.
-struct PlyState {
-    Move current_move;   // the move being searched here, MoveNull during a null move
-    Move mate_killer;    // a move that mated in one from here
-    Move killer1;        // the most recent quiet move that caused a cut-off here
-    Move killer2;        // the one before it
-    Move threat_move;    // the opponent's refutation of a null move here, or MoveNone
-    Depth reduction;     // 0, or 2 while current_move is searched reduced
+struct PlyState : PlyContext {
     Move pv[PvCapacity]; // best line found at this ply, from index ply on
 };
 

@@ -1,13 +1,13 @@
 // The life of a worker: created by the first search that needs it, it blocks
 // on its event. The main thread hands it a job (stores the job, marks the
 // worker busy, signals the event); the worker runs the job, clears its busy
-// flag and blocks again. The main thread waits for the busy flags before its
-// search returns, so no worker is still searching when the next search
-// starts. What a worker does inside a search is the job's business (helpers.cpp).
+// flag and blocks again. The main thread waits for the busy flags before the
+// search's results are read, so no worker is still searching when the next
+// search starts. What a worker does inside a search (help at split nodes, or
+// search the root beside the main thread) is the job's business.
 #include "search/threads.h"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 #include "search/search_thread.h"
@@ -41,14 +41,8 @@ void worker_main(int t) {
             break;
         // The job was stored before the wake-up: the event's lock orders it.
         ThreadJob job = self.job.exchange(nullptr, std::memory_order_acquire);
-        if (job) {
-            const auto start = std::chrono::steady_clock::now();
+        if (job)
             job(self);
-            const auto ns =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-            self.job_ns.store(self.job_ns.load(std::memory_order_relaxed) + uint64_t(ns.count()),
-                              std::memory_order_relaxed);
-        }
         self.busy.store(false, std::memory_order_release);
     }
     self.running = false;

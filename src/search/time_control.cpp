@@ -14,6 +14,14 @@ TimeControl time_control;
 
 namespace {
 
+bool any_ply1_re_search() {
+    int n = active_threads.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; i++)
+        if (search_threads[i].ply1_re_search.load(std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
 void raise_abort() { search_state.abort_flag.store(true, std::memory_order_relaxed); }
 
 // The pondered move was played: the search keeps to its clock from now on.
@@ -58,7 +66,7 @@ bool time_is_up(int t) {
     const SearchState& s = search_state;
     const int64_t extended = int64_t(tc.time_target) + tc.time_bonus;
     return t > tc.time_hard_limit || (s.root_move_ordinal.load(std::memory_order_relaxed) == 1 && t > extended) ||
-           (!s.root_fail_high.load(std::memory_order_relaxed) && !s.ply1_re_search.load(std::memory_order_relaxed) &&
+           (!s.root_fail_high.load(std::memory_order_relaxed) && !any_ply1_re_search() &&
             !s.score_dropped.load(std::memory_order_relaxed) && t > 6 * extended);
 }
 

@@ -45,8 +45,7 @@ std::set<Move> legal_set(const Board& b) {
 class MoveSelectorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { init_search_tables(); }
-    void SetUp() override { history.clear(); }
-    HistoryTable history;
+    void SetUp() override { history_table.clear(); }
 };
 
 TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
@@ -56,7 +55,7 @@ TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
     Move k1 = legal_move(b, "h1h5");
     Move k2 = legal_move(b, "e1f1");
     for (bool pv : {true, false}) {
-        MoveSelector s(b, pv, hash, mate, k1, k2, 8, history);
+        MoveSelector s(b, pv, hash, mate, k1, k2, 8);
         std::vector<Handed> got = drain(s);
         ASSERT_GE(got.size(), 9u);
         EXPECT_EQ(got[0].stage, StageHashMove);
@@ -85,7 +84,7 @@ TEST_F(MoveSelectorTest, MainSearchStagesComeInTheirOrder) {
 TEST_F(MoveSelectorTest, InvalidHashMoveAndKillersAreSkippedSilently) {
     Board b = board_from(CaptureFen);
     Move not_here = make_move_word(make_square(0, 6), make_square(0, 4)); // a7a5: no pawn there
-    MoveSelector s(b, false, not_here, not_here, not_here, MoveNone, 4, history);
+    MoveSelector s(b, false, not_here, not_here, not_here, MoveNone, 4);
     std::vector<Handed> got = drain(s);
     EXPECT_EQ(got.front().stage, StageGoodCaptures);
     std::set<Move> handed;
@@ -97,8 +96,8 @@ TEST_F(MoveSelectorTest, InvalidHashMoveAndKillersAreSkippedSilently) {
 TEST_F(MoveSelectorTest, HistoryOrdersQuietsAtPvNodes) {
     Board b = board_from(CaptureFen);
     Move m = legal_move(b, "h1h3");
-    history.record_success(b.placement[origin(m)], destination(m), 6);
-    MoveSelector s(b, true, MoveNone, MoveNone, MoveNone, MoveNone, 6, history);
+    history_table.record_success(b.placement[origin(m)], destination(m), 6);
+    MoveSelector s(b, true, MoveNone, MoveNone, MoveNone, MoveNone, 6);
     std::vector<std::string> quiets = texts(drain(s), StageQuiets);
     ASSERT_FALSE(quiets.empty());
     EXPECT_EQ(quiets[0], "h1h3");
@@ -109,7 +108,7 @@ TEST_F(MoveSelectorTest, InCheckOnlyEvasionsWithTheHashMoveFirst) {
     Board b = board_from("4r1k1/8/8/8/8/8/3N4/R3K3 w - - 0 1");
     Move hash = legal_move(b, "d2e4");
     ASSERT_NE(hash, MoveNone);
-    MoveSelector s(b, false, hash, MoveNone, MoveNone, MoveNone, 6, history);
+    MoveSelector s(b, false, hash, MoveNone, MoveNone, MoveNone, 6);
     ASSERT_EQ(s.next_move(), hash);
     // The search reads the batch size after the first evasion to spot a single reply.
     int batch = s.move_count();
@@ -126,7 +125,7 @@ TEST_F(MoveSelectorTest, InCheckOnlyEvasionsWithTheHashMoveFirst) {
 
 TEST_F(MoveSelectorTest, QuiescenceYieldsCapturesThenChecksAtDepthZeroAndCapturesOnlyBelow) {
     Board b = board_from(CaptureFen);
-    MoveSelector first_ply(b, false, MoveNone, MoveNone, MoveNone, MoveNone, 0, history);
+    MoveSelector first_ply(b, false, MoveNone, MoveNone, MoveNone, MoveNone, 0);
     std::vector<Handed> got = drain(first_ply);
     std::vector<std::string> captures = texts(got, StageQuiescenceCaptures);
     ASSERT_EQ(captures.size(), 5u);
@@ -142,7 +141,7 @@ TEST_F(MoveSelectorTest, QuiescenceYieldsCapturesThenChecksAtDepthZeroAndCapture
         }
     EXPECT_EQ(got.back().stage, StageQuiescenceChecks);
 
-    MoveSelector deeper(b, false, MoveNone, MoveNone, MoveNone, MoveNone, -2, history);
+    MoveSelector deeper(b, false, MoveNone, MoveNone, MoveNone, MoveNone, -2);
     std::vector<Handed> only = drain(deeper);
     EXPECT_EQ(texts(only, -1).size(), 5u);
     for (const Handed& h : only)
@@ -150,22 +149,21 @@ TEST_F(MoveSelectorTest, QuiescenceYieldsCapturesThenChecksAtDepthZeroAndCapture
 }
 
 TEST(HistoryTableTest, AllScoresHalveWhenOneReachesTheLimit) {
-    HistoryTable history;
-    history.clear();
-    history.record_success(make_piece(White, Knight), 21, 10); // 100
+    history_table.clear();
+    history_table.record_success(make_piece(White, Knight), 21, 10); // 100
     for (int i = 0; i < 499; i++)
-        history.record_success(make_piece(Black, Rook), 5, 10); // 49900 after these
-    EXPECT_EQ(history.score(make_piece(Black, Rook), 5), 49900);
-    history.record_success(make_piece(Black, Rook), 5, 10); // reaches 50000
-    EXPECT_EQ(history.score(make_piece(Black, Rook), 5), 25000);
-    EXPECT_EQ(history.score(make_piece(White, Knight), 21), 50);
+        history_table.record_success(make_piece(Black, Rook), 5, 10); // 49900 after these
+    EXPECT_EQ(history_table.score(make_piece(Black, Rook), 5), 49900);
+    history_table.record_success(make_piece(Black, Rook), 5, 10); // reaches 50000
+    EXPECT_EQ(history_table.score(make_piece(Black, Rook), 5), 25000);
+    EXPECT_EQ(history_table.score(make_piece(White, Knight), 21), 50);
     // Counts are never halved: 501 successes at depth 1 outweigh 500 failures.
     for (int i = 0; i < 500; i++)
-        history.record_failure(make_piece(Black, Rook), 5);
-    EXPECT_FALSE(history.may_prune(make_piece(Black, Rook), 5, 1));
-    history.record_failure(make_piece(Black, Rook), 5);
-    history.record_failure(make_piece(Black, Rook), 5);
-    EXPECT_TRUE(history.may_prune(make_piece(Black, Rook), 5, 1));
+        history_table.record_failure(make_piece(Black, Rook), 5);
+    EXPECT_FALSE(history_table.may_prune(make_piece(Black, Rook), 5, 1));
+    history_table.record_failure(make_piece(Black, Rook), 5);
+    history_table.record_failure(make_piece(Black, Rook), 5);
+    EXPECT_TRUE(history_table.may_prune(make_piece(Black, Rook), 5, 1));
 }
 
 TEST(KillerTest, TheNewestKillerComesFirstAndARepeatChangesNothing) {

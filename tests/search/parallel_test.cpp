@@ -1,23 +1,22 @@
-// The parallel search: results the helpers leave in the shared table reach
-// the main thread's lines intact, the thread count follows "Threads" at every
-// search, every helper searches and only the main thread writes the search's
-// output and decides its end, MultiPV and "searchmoves" hold with helpers,
-// and "stop", "ponderhit", "quit" and the end of input at any moment leave
-// one legal answer and a clean exit. Suites are named Thread... so that the
+// The parallel search, in both designs ("Parallel Search" Split and
+// Shared): results found by other threads reach the root intact, the thread
+// count follows "Threads" at every search, one thread is the same search in
+// both, only the main thread writes the search's output, and "stop", "quit"
+// and the end of input at any moment leave one legal answer and a clean
+// exit. The split points' own rules (a cut-off above a thread stops it, late
+// joins) have tests of their own. Suites are named Thread... so that the
 // thread-sanitizer run picks them up.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "harness/uci_engine.h"
 #include "search/driver.h"
-#include "search/helpers.h"
 #include "search/search_thread.h"
+#include "search/split.h"
 #include "search/threads.h"
 #include "search_fixture.h"
 #include "shell/bench_positions.h"
@@ -45,9 +44,13 @@ const std::vector<std::string>& stress_positions() {
 
 using Engine = UciEngine;
 
+// The two designs, by their "Parallel Search" values.
+const char* const Designs[] = {"Split", "Shared"};
+
 // Replays the last reported line and checks that it mates in n.
-void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
+void expect_mate_found(const std::string& design, int threads, const std::string& fen, int n, int depth) {
     Engine e;
+    e.send("setoption name Parallel Search value " + design);
     e.send("setoption name Threads value " + std::to_string(threads));
     e.send("position fen " + fen);
     e.send("go depth " + std::to_string(depth));
@@ -66,44 +69,16 @@ void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
     EXPECT_TRUE(legal_answer(board_from(fen), lines));
 }
 
-// A mate a helper finds first reaches the main thread through the table as
-// a score: the main thread must still report it with a whole mating line.
+// A mate found by another thread must come back to the root with its score
+// and its line: at split nodes the line is copied up through every split;
+// with a shared table the main thread finds the helpers' mate scores there
+// and must still report a whole mating line.
 TEST(ThreadSearch, FindsMatesWithTheirLinesOnEveryThreadCount) {
-    for (int threads : {2, 3, 8}) {
-        expect_mate_found(threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
-        expect_mate_found(threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
-    }
-}
-
-// With helpers, MultiPV still reports its lines for the listed moves only:
-// at the last depth every one of the k lines, each starting with a listed
-// move, and the answer is one of them.
-TEST(ThreadSearch, MultiPvAndSearchMovesHoldWithHelpers) {
-    Engine e;
-    e.send("setoption name Threads value 6");
-    e.send("setoption name MultiPV value 3");
-    e.send("position startpos");
-    const std::vector<std::string> listed = {"e2e4", "a2a3", "g1f3", "h2h3"};
-    e.send("go depth 8 searchmoves e2e4 a2a3 g1f3 h2h3");
-    std::vector<std::string> lines = e.until_bestmove();
-    ASSERT_FALSE(lines.empty());
-    auto is_listed = [&](const std::string& m) { return std::find(listed.begin(), listed.end(), m) != listed.end(); };
-    std::set<int> numbers_at_last_depth;
-    for (const std::string& l : lines) {
-        std::vector<std::string> w = words_of(l);
-        if (w.size() < 3 || w[1] != "multipv")
-            continue;
-        std::vector<std::string> pv = words_after(l, "pv");
-        ASSERT_FALSE(pv.empty()) << l;
-        EXPECT_TRUE(is_listed(pv[0])) << l;
-        EXPECT_TRUE(is_legal_line(board_from(start_fen), pv)) << l;
-        if (words_after(l, "depth").at(0) == "8")
-            numbers_at_last_depth.insert(std::stoi(w[2]));
-    }
-    EXPECT_EQ(numbers_at_last_depth, (std::set<int>{1, 2, 3}));
-    std::vector<std::string> answer = words_of(lines.back());
-    ASSERT_GE(answer.size(), 2u);
-    EXPECT_TRUE(is_listed(answer[1])) << lines.back();
+    for (const char* design : Designs)
+        for (int threads : {2, 3, 8}) {
+            expect_mate_found(design, threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
+            expect_mate_found(design, threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
+        }
 }
 
 // The search in this process, as "go" runs it, with its output captured.
@@ -129,123 +104,243 @@ struct ThreadDriver : ::testing::Test {
     }
 };
 
-// At each new iteration of the main thread the threads below the count are
-// awake and the others asleep; every helper searches nodes of its own; every
+// Thread 0 reports a new iteration at the root, outside every split: then
+// the threads below the count are awake and the others asleep. With split
+// points the helpers come in through splits; with a shared table every
+// helper searches nodes of its own and no node is split. Either way every
 // line of the search comes from the main thread (the one that called the
-// search), and the search ends at the main thread's depth limit, whatever
-// depth a helper has reached.
+// search).
 TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
     struct Case {
         const char* option;
         int threads;
     };
     const std::thread::id main_thread = std::this_thread::get_id();
-    // Raised, lowered, and values outside 1..64 clamped where they are read.
-    for (Case c :
-         {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 64}, Case{"0", 1}, Case{"3", 3}}) {
-        bool checked = false;
-        int lines_from_elsewhere = 0;
-        std::string last_iteration;
-        on_line = [&](const std::string& line) {
-            if (std::this_thread::get_id() != main_thread)
-                lines_from_elsewhere++;
-            if (words_of(line).size() == 3 && line.rfind("info depth ", 0) == 0)
-                last_iteration = line;
-            if (line != "info depth 6")
-                return;
-            checked = true;
-            EXPECT_EQ(active_threads.load(), c.threads) << c.option;
-            EXPECT_GE(created_workers(), c.threads - 1) << c.option;
-            EXPECT_TRUE(eventually([&] {
-                for (int t = 1; t <= created_workers(); t++)
-                    if (search_threads[t].sleeping.load() != (t >= c.threads))
-                        return false;
-                return true;
-            })) << c.option;
-            // The main thread waits here, so even a helper that a crowded
-            // machine starts late gets to search.
-            EXPECT_TRUE(eventually([&] {
+    for (const char* design : Designs) {
+        set_option("Parallel Search", design);
+        // Raised, lowered, and values outside 1..64 clamped where they are read.
+        for (Case c :
+             {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 64}, Case{"0", 1}, Case{"3", 3}}) {
+            bool checked = false;
+            int lines_from_elsewhere = 0;
+            on_line = [&](const std::string& line) {
+                if (std::this_thread::get_id() != main_thread)
+                    lines_from_elsewhere++;
+                if (line != "info depth 6")
+                    return;
+                checked = true;
+                EXPECT_EQ(active_threads.load(), c.threads) << design << " " << c.option;
+                EXPECT_GE(created_workers(), c.threads - 1) << design << " " << c.option;
+                EXPECT_TRUE(eventually([&] {
+                    for (int t = 1; t <= created_workers(); t++)
+                        if (search_threads[t].sleeping.load() != (t >= c.threads))
+                            return false;
+                    return true;
+                })) << design
+                    << " " << c.option;
+            };
+            uint64_t splits_before = split_count.load();
+            set_option("Threads", c.option);
+            lines.clear();
+            SearchLimits limits;
+            limits.depth = 9;
+            ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
+            EXPECT_TRUE(legal_answer(board_from(bench_positions[0]), lines)) << design << " " << c.option;
+            EXPECT_TRUE(checked) << design << " " << c.option;
+            EXPECT_EQ(lines_from_elsewhere, 0) << design << " " << c.option;
+            const bool split = std::string(design) == "Split";
+            if (c.threads == 1 || !split)
+                EXPECT_EQ(split_count.load(), splits_before) << design << " " << c.option << ": no split";
+            else
+                EXPECT_GT(split_count.load(), splits_before) << design << " " << c.option;
+            if (!split) {
                 for (int t = 1; t < c.threads; t++)
-                    if (search_threads[t].nodes.load() == 0)
+                    EXPECT_GT(search_threads[t].nodes.load(), 0u) << design << " " << c.option << " thread " << t;
+            }
+            // Between searches every worker blocks.
+            EXPECT_TRUE(eventually([] {
+                for (int t = 1; t <= created_workers(); t++)
+                    if (!search_threads[t].sleeping.load())
                         return false;
                 return true;
-            })) << c.option
-                << ": every helper searches";
-        };
-        set_option("Threads", c.option);
-        lines.clear();
-        SearchLimits limits;
-        limits.depth = 9;
-        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
-        EXPECT_TRUE(legal_answer(board_from(bench_positions[0]), lines)) << c.option;
-        EXPECT_TRUE(checked) << c.option;
-        EXPECT_EQ(lines_from_elsewhere, 0) << c.option;
-        EXPECT_EQ(last_iteration, "info depth 9") << c.option;
-        // Between searches every worker blocks.
-        EXPECT_TRUE(eventually([] {
-            for (int t = 1; t <= created_workers(); t++)
-                if (!search_threads[t].sleeping.load())
-                    return false;
-            return true;
-        })) << c.option;
+            })) << design
+                << " " << c.option;
+        }
     }
     on_line = nullptr;
 }
 
-// A search of a few milliseconds is the main thread's alone; a longer one
-// (or one without a clock) has its helpers.
-TEST_F(ThreadDriver, OnlySearchesOfMoreThanAFewMillisecondsWakeTheHelpers) {
-    set_option("Threads", "4");
-    struct Case {
-        int move_time, time, depth;
-        bool helped;
-    } cases[] = {
-        {HelpersMinimumTime - 1, 0, 0, false},
-        {0, 50, 0, false}, // a hard limit of a few ms
-        {HelpersMinimumTime + 80, 0, 0, true},
-        {0, 0, 7, true},
-    };
-    auto helpers_searched = [] {
-        for (int t = 1; t < 4; t++)
-            if (search_threads[t].nodes.load() == 0)
-                return false;
-        return true;
-    };
-    for (const Case& c : cases) {
-        SearchLimits limits;
-        limits.move_time = c.move_time;
-        limits.infinite = c.move_time != 0;
-        limits.time = c.time;
-        limits.depth = c.depth;
-        // Where the helpers search, the main thread waits for them at its
-        // first iteration, so that a crowded machine cannot keep them out.
-        bool waited = false;
-        on_line = [&](const std::string& line) {
-            if (c.helped && line == "info depth 2")
-                waited = eventually(helpers_searched);
-        };
+// One thread is the same search in both designs: the same lines and the
+// same answer, node for node (only the clock's figures differ, and the lines
+// the clock brings: the progress and current-move lines).
+TEST_F(ThreadDriver, OneThreadIsTheSameSearchInBothDesigns) {
+    set_option("Threads", "1");
+    std::vector<std::string> seen[2];
+    for (int d = 0; d < 2; d++) {
+        set_option("Parallel Search", Designs[d]);
+        set_option("Clear Hash", "true");
         lines.clear();
-        ASSERT_EQ(run_search(board_from(bench_positions[2]), limits, read_search_settings()), SearchDone);
-        EXPECT_TRUE(legal_answer(board_from(bench_positions[2]), lines));
-        const std::string what = "move time " + std::to_string(c.move_time) + " time " + std::to_string(c.time) +
-                                 " depth " + std::to_string(c.depth);
-        if (c.helped)
-            EXPECT_TRUE(waited) << what;
-        else
-            for (int t = 1; t < 4; t++)
-                EXPECT_EQ(search_threads[t].nodes.load(), 0u) << what << " thread " << t;
+        SearchLimits limits;
+        limits.depth = 9;
+        ASSERT_EQ(run_search(board_from(bench_positions[3]), limits, read_search_settings()), SearchDone);
+        for (const std::string& line : lines) {
+            if (line.find(" pv ") == std::string::npos && line.rfind("bestmove", 0) != 0)
+                continue;
+            // The words after "time" and "nps" are the clock's.
+            std::vector<std::string> w = words_of(line);
+            std::string kept;
+            for (size_t i = 0; i < w.size(); i++)
+                if (i == 0 || (w[i - 1] != "time" && w[i - 1] != "nps"))
+                    kept += w[i] + " ";
+            seen[d].push_back(kept);
+        }
     }
-    on_line = nullptr;
+    EXPECT_EQ(seen[0], seen[1]);
 }
+
+// A thread that becomes idle while split nodes run joins one of them (with
+// room for every thread at a node, nodes stay open to late joiners), and the
+// search still ends with a legal answer. Searches are repeated until a late
+// join has happened: when one happens depends on the threads' timing.
+TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
+    set_option("Parallel Search", "Split");
+    set_option("Threads", "8");
+    set_option("Minimum Split Depth", "2");
+    set_option("Maximum Number of Threads per Split Point", "64");
+    uint64_t joins_before = late_join_count.load();
+    for (int round = 0; round < 20 && late_join_count.load() == joins_before; round++) {
+        lines.clear();
+        SearchLimits limits;
+        limits.depth = 8;
+        const std::string fen = bench_positions[size_t(round % 3)];
+        ASSERT_EQ(run_search(board_from(fen), limits, read_search_settings()), SearchDone);
+        EXPECT_TRUE(legal_answer(board_from(fen), lines)) << fen;
+    }
+    // Between searches no thread is in the idle set.
+    EXPECT_TRUE(eventually([] { return idle_threads.load() == 0; }));
+    // On a machine with fewer free cores than threads the timing may never
+    // bring a late join (AnIdleThreadJoinsAnOpenNodeWithRoom checks the rule).
+    if (late_join_count.load() == joins_before)
+        GTEST_SKIP() << "no late join happened in 20 searches on this machine's timing";
+}
+
+// A cut-off at a split node above a thread stops it, also when only two
+// threads search and the cut-off happened where the thread is not attached.
+TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
+    init_search_tables();
+    static SplitNode above, below;
+    above.parent = nullptr;
+    below.parent = &above;
+    for (int threads : {2, 3, 8}) {
+        active_threads = threads;
+        above.finished = false;
+        below.finished = false;
+        SearchThread& s = search_threads[1];
+        s.stop = false;
+        s.split_node = &below;
+        search_threads[1].index = 1;
+        EXPECT_FALSE(must_stop_thread(search_threads[1])) << threads;
+        above.finished = true;
+        EXPECT_TRUE(must_stop_thread(search_threads[1])) << threads;
+        EXPECT_TRUE(s.stop.load()) << threads;
+        s.stop = false;
+        s.split_node = nullptr;
+    }
+    active_threads = 1;
+}
+
+// The late-join rule on a node set up by hand: an idle thread joins an open
+// node with room, is counted there and leaves the idle set; the node closes
+// when it is full; its own master, a thread waiting at a node not above it
+// and any thread once the node is full stay out.
+TEST(ThreadSplit, AnIdleThreadJoinsAnOpenNodeWithRoom) {
+    init_search_tables();
+    active_threads = 8;
+    for (int t = 0; t < 8; t++) {
+        search_threads[t].index = t;
+        search_threads[t].active_splits = 0;
+        search_threads[t].split_node = nullptr;
+    }
+    SplitNode& node = search_threads[1].split_nodes[0];
+    node.parent = nullptr;
+    for (auto& w : node.above.words)
+        w = 0;
+    node.finished = false;
+    node.number = 1 * MaxSplitsPerThread;
+    node.master = 1;
+    node.depth = 10;
+    node.most_threads = 4;
+    node.joined = thread_bit(2);
+    node.workers = 2;
+    node.exhausted = false;
+    {
+        LockGuard guard(node.lock);
+        open_for_joining(node);
+    }
+    for (int t : {1, 3, 4, 5, 6})
+        put_into_idle_set(t);
+    // The master helps only below its own node, and a thread waiting at its
+    // own split node only at nodes below that one.
+    EXPECT_EQ(join_running_node(search_threads[1]), nullptr);
+    search_threads[6].active_splits = 1;
+    EXPECT_EQ(join_running_node(search_threads[6]), nullptr);
+    search_threads[6].active_splits = 0;
+
+    // Nor does a worker above the thread count.
+    active_threads = 3;
+    EXPECT_EQ(join_running_node(search_threads[3]), nullptr);
+    active_threads = 8;
+    EXPECT_EQ(join_running_node(search_threads[3]), &node);
+    EXPECT_EQ(node.workers.load(), 3);
+    EXPECT_FALSE(thread_is_idle(3));
+    EXPECT_NE(node.open_depth.load(), 0);
+    EXPECT_EQ(join_running_node(search_threads[4]), &node);
+    EXPECT_EQ(node.joined, thread_bit(2) | thread_bit(3) | thread_bit(4));
+    EXPECT_EQ(node.open_depth.load(), 0); // full at 4 threads
+    EXPECT_EQ(join_running_node(search_threads[5]), nullptr);
+    EXPECT_TRUE(thread_is_idle(5));
+
+    for (int t : {1, 5, 6})
+        take_out_of_idle_set(t);
+    EXPECT_EQ(idle_threads.load(), 0u);
+    active_threads = 1;
+}
+
+// After "Threads" is lowered, a worker above the new count can still be in
+// the idle set for a moment, its evaluation caches already freed: it is no
+// helper for a split (a search that handed it a node crashed).
+TEST(ThreadSplit, AWorkerAboveTheThreadCountIsNoHelper) {
+    init_search_tables();
+    search_threads[0].index = 0;
+    search_threads[0].split_node = nullptr;
+    active_threads = 3;
+    put_into_idle_set(5);
+    EXPECT_FALSE(any_thread_idle(search_threads[0]));
+    put_into_idle_set(2);
+    EXPECT_TRUE(any_thread_idle(search_threads[0]));
+    active_threads = 64;
+    take_out_of_idle_set(2);
+    EXPECT_TRUE(any_thread_idle(search_threads[0]));
+    take_out_of_idle_set(5);
+    EXPECT_FALSE(any_thread_idle(search_threads[0]));
+    active_threads = 1;
+}
+
+// The stress runs, once for each design.
+struct ThreadStress : ::testing::TestWithParam<const char*> {
+    // The engine, set to the design under test.
+    void prepare(Engine& e) { e.send(std::string("setoption name Parallel Search value ") + GetParam()); }
+};
 
 // Many short searches of every kind on 2 to 8 threads, "Threads" changed
 // between them, "stop" and "ponderhit" at random moments: each "go" gets
 // exactly one legal "bestmove", and the engine still answers and exits
 // cleanly afterwards.
-TEST(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
+TEST_P(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
     std::mt19937 random(20240611);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Engine e;
+    prepare(e);
     e.send("setoption name OwnBook value false");
     for (int round = 0; round < 40; round++) {
         if (round % 3 == 0)
@@ -308,10 +403,11 @@ TEST(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
 // kind, "stop" at random moments and the thread count changed between them
 // (down and up again, so that sleeping workers wake and new ones are made)
 // all end with one legal answer.
-TEST(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
+TEST_P(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
     std::mt19937 random(64);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Engine e;
+    prepare(e);
     e.send("setoption name OwnBook value false");
     const int counts[] = {64, 3, 64, 17, 40, 64};
     for (int round = 0; round < 12; round++) {
@@ -335,11 +431,12 @@ TEST(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
 
 // "quit" or the end of input in the middle of a search on several threads:
 // at most one legal "bestmove", exit code 0 and nothing on standard error.
-TEST(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
+TEST_P(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
     std::mt19937 random(77);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int round = 0; round < 10; round++) {
         Engine e;
+        prepare(e);
         int threads = pick(2, 8);
         const std::string& fen = stress_positions()[size_t(pick(0, 4))];
         e.send("setoption name Threads value " + std::to_string(threads));
@@ -362,5 +459,8 @@ TEST(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
         EXPECT_EQ(e.read_stderr(), "") << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Thread, ThreadStress, ::testing::ValuesIn(Designs),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 } // namespace

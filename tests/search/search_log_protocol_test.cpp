@@ -260,7 +260,7 @@ TEST(ThreadedCurrentLine, TheTurnPassesFromThreadToThread) {
     // Thread k reports only after thread k - 1 has handed it the turn.
     for (int k = 2; k <= 4; k++)
         EXPECT_LE(lines_of[k], lines_of[k - 1]) << k;
-    // Every helper searches from the start, so the turn reaches the last one.
+    // The helpers split the work within seconds, so the turn reaches the last one.
     EXPECT_GE(lines_of[4], 1);
     // Under a thread sanitizer a race shows on standard error and in the exit code.
     e.send("quit");

@@ -140,7 +140,7 @@ protected:
         time_control = TimeControl();
         active_threads = 1;
         search_threads[0].nodes = 0;
-        search_state.ply1_re_search = false;
+        search_threads[0].ply1_re_search = false;
     }
 };
 
@@ -179,7 +179,7 @@ TEST_F(TimeDecisions, TimeIsUpAtTheHardLimitOrTheTargetTheRootStateAllows) {
         search_state.root_move_ordinal = c.root_move_ordinal;
         search_state.root_fail_high = c.fail_high;
         search_state.score_dropped = c.score_dropped;
-        search_state.ply1_re_search = c.ply1_re_search;
+        search_threads[0].ply1_re_search = c.ply1_re_search;
         EXPECT_EQ(time_is_up(c.elapsed), c.up)
             << "target " << c.target << " bonus " << c.bonus << " hard " << c.hard_limit << " ordinal "
             << c.root_move_ordinal << " fail high " << c.fail_high << " dropped " << c.score_dropped << " re-search "

@@ -119,6 +119,8 @@ TEST_F(OptionsTest, ProcessorDependentDefaults) {
         init_option_defaults(c.processors);
         EXPECT_STREQ(find_option("Threads")->default_value, c.threads) << c.processors;
         EXPECT_EQ(option_text("Threads"), c.threads);
+        // The split rules no longer follow the processors.
+        EXPECT_STREQ(find_option("Minimum Split Depth")->default_value, "4") << c.processors;
     }
     init_option_defaults();
 }
