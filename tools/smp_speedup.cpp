@@ -3,14 +3,13 @@
 // cleared before each search. Prints, per thread count, the time to reach
 // the depth (and its ratio to one thread), the nodes and the nodes per
 // second (and its ratio to one thread), the share of the threads' time spent
-// waiting for work and the number of splits (split points only). Each
+// waiting for work and the number of splits. Each
 // position is searched with every thread count in turn, so that a drift in
 // the machine's speed touches all thread counts alike. The other options
-// keep their defaults; "Minimum Split Depth", "Maximum Number of Threads per
-// Split Point" and "Parallel Search" may be given.
+// keep their defaults; "Minimum Split Depth" and "Maximum Number of Threads
+// per Split Point" may be given.
 //
 //     build/release/smp_speedup [depth] [hash MB] [thread counts] [minimum split depth] [threads per split point]
-//                               [parallel search]
 //
 // Defaults: depth 13, 64 MB, the thread counts 1,2,4,8 and, on a machine with
 // more than 9 processors, one less than the processors (1,2,4,8,14 on 15);
@@ -86,18 +85,6 @@ std::vector<int> thread_counts(const std::string& text) {
     return counts;
 }
 
-// Sets a combo option to one of its values; false (with a message) for any other text.
-bool set_combo(const char* name, const std::string& value) {
-    const OptionRecord* r = find_option(name);
-    for (const auto& choice : r->combo_values)
-        if (choice[0] && value == choice) {
-            set_option(name, value);
-            return true;
-        }
-    std::fprintf(stderr, "%s: no such value of \"%s\"\n", value.c_str(), name);
-    return false;
-}
-
 std::string default_thread_counts() {
     int p = processor_count();
     return p > 9 ? "1,2,4,8," + std::to_string(p - 1) : "1,2,4,8";
@@ -113,13 +100,13 @@ int main(int argc, char** argv) {
     int split_threads =
         given(argc, argv, 5) ? in_option_range("Maximum Number of Threads per Split Point", argv[5]) : -1;
     if (depth < 1 || depth > 99 || hash < 4 || hash > 4096 || counts.empty() || split_depth == 0 ||
-        split_threads == 0 || argc > 7) {
+        split_threads == 0 || argc > 6) {
         const OptionRecord* d = find_option("Minimum Split Depth");
         const OptionRecord* t = find_option("Maximum Number of Threads per Split Point");
         const OptionRecord* n = find_option("Threads");
         std::fprintf(stderr,
                      "Usage: smp_speedup [depth 1..99] [hash MB 4..4096] [thread counts, e.g. 1,2,4,8, each %d..%d] "
-                     "[minimum split depth %d..%d] [threads per split point %d..%d] [parallel search Split|Shared]\n"
+                     "[minimum split depth %d..%d] [threads per split point %d..%d]\n"
                      "(\"-\" keeps an argument's default)\n",
                      n->min, n->max, d->min, d->max, t->min, t->max);
         return 1;
@@ -129,17 +116,14 @@ int main(int argc, char** argv) {
         set_option("Minimum Split Depth", std::to_string(split_depth));
     if (split_threads > 0)
         set_option("Maximum Number of Threads per Split Point", std::to_string(split_threads));
-    if (given(argc, argv, 6) && !set_combo("Parallel Search", argv[6]))
-        return 1;
     set_output_sink([](const std::string&) {});
     set_option("OwnBook", "false");
     set_option("Hash", std::to_string(hash));
 
     int most = *std::max_element(counts.begin(), counts.end());
-    std::printf("depth %d, hash %d MB, %d processors, Parallel Search %s, Minimum Split Depth %s, "
+    std::printf("depth %d, hash %d MB, %d processors, Minimum Split Depth %s, "
                 "Maximum Number of Threads per Split Point %s\n",
-                depth, hash, processor_count(), option_text("Parallel Search").c_str(),
-                option_text("Minimum Split Depth").c_str(),
+                depth, hash, processor_count(), option_text("Minimum Split Depth").c_str(),
                 option_text("Maximum Number of Threads per Split Point").c_str());
     if (processor_count() < most)
         std::printf("fewer than %d processors: the runs with more threads than processors share them\n", most);
@@ -183,17 +167,12 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
 
-    // A shared-table search has no idle time to measure: every thread searches throughout.
-    const bool splitting = option_text("Parallel Search") == "Split";
     std::printf("\n%7s %10s %12s %10s %14s %12s %12s %8s %6s %12s\n", "threads", "ms", "nodes", "nps", "time speed-up",
                 "geo. mean", "nps ratio", "splits", "idle", "nodes ratio");
     for (size_t r = 0; r < runs.size(); r++) {
         const Run& run = runs[r];
-        char idle[16] = "     -";
-        if (splitting)
-            std::snprintf(idle, sizeof idle, "%5.1f%%",
-                          run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * run.threads) : 0.0);
-        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu %s %12.2f\n", run.threads, run.total_ms,
+        const double idle = run.total_ms > 0 ? 100.0 * run.idle_ms / (run.total_ms * run.threads) : 0.0;
+        std::printf("%7d %10.0f %12llu %10.0f %14.2f %12.2f %12.2f %8llu %5.1f%% %12.2f\n", run.threads, run.total_ms,
                     (unsigned long long)run.total_nodes, nps(run.total_nodes, run.total_ms),
                     run.total_ms > 0 ? one.total_ms / run.total_ms : 0.0, std::exp(log_sum[r] / BenchPositionCount),
                     nps(run.total_nodes, run.total_ms) / nps(one.total_nodes, one.total_ms),
@@ -201,7 +180,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\ntime speed-up: total time of 1 thread / total time; geo. mean: of the per-position ratios;\n"
                 "nps ratio: nodes per second / nodes per second of 1 thread;\n"
-                "idle: share of the threads' time spent waiting for work (split points);\n"
+                "idle: share of the threads' time spent waiting for work;\n"
                 "nodes ratio: nodes to the depth / nodes of 1 thread\n");
     shutdown_engine(0);
 }

@@ -18,7 +18,7 @@
 #include "search/tt.h"
 #include "support/clock.h"
 
-RootList& root_list = search_threads[0].root_moves;
+RootList root_list;
 
 namespace {
 
@@ -30,21 +30,13 @@ void set_root_line(PlyState* plies, Move move) {
     copy_pv_up(plies, 0);
 }
 
-// The nodes a thread's root search counts as the effort spent on a root
-// move: those of every thread where they all search below the main thread's
-// root (split points), else the thread's own.
-uint64_t root_effort(const SearchThread& thread) {
-    return search_params.split_points ? total_nodes() : thread.nodes.load(std::memory_order_relaxed);
-}
-
-// One iteration over all root moves of the thread's list at the given depth
-// in plies. The main thread reports what it finds and keeps the time
-// control's flags; a helper only ranks its own list.
-Value search_root(SearchThread& thread, RootList& list, int iteration) {
+// One iteration over all root moves at the given depth in plies, on the
+// main thread; the other threads help below the root, at split nodes.
+Value search_root(SearchThread& thread, int iteration) {
     Board& board = thread.board;
     PlyState* plies = thread.plies;
     SearchState& s = search_state;
-    const bool main = !thread.helper;
+    RootList& list = root_list;
     Value best = -ValueInfinite;
     Bitboard dc = discovery_candidates(board, board.side_to_move);
     if (list.count == 0 || search_aborted())
@@ -52,14 +44,11 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
     // Extensions as at a PV node, without the single-reply and mate-threat terms.
     MoveLoop loop{board, plies, thread, 0, OnePly * iteration, NodePv, dc, false};
     for (int i = 0; i < list.count; i++) {
-        if (main) {
-            s.root_fail_high.store(false, std::memory_order_relaxed);
-            s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
-        }
-        uint64_t before = root_effort(thread);
+        s.root_fail_high.store(false, std::memory_order_relaxed);
+        s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);
+        uint64_t before = total_nodes();
         Move move = list.moves[i].move;
-        if (main)
-            report_current_move(move, i + 1);
+        report_current_move(move, i + 1);
         Depth new_depth = prepare_move(loop, move, false).new_depth;
 
         BoardUndo undo;
@@ -67,17 +56,14 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
         Value value;
         if (i < s.multi_pv) {
             value = -pv_search(board, plies, -ValueInfinite, ValueInfinite, new_depth, 1, thread);
-            if (main) {
-                bool dropped = value <= s.iteration_score[iteration - 1] - ScoreDropMargin;
-                s.score_dropped.store(dropped, std::memory_order_relaxed);
-                if (dropped)
-                    s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
-            }
+            bool dropped = value <= s.iteration_score[iteration - 1] - ScoreDropMargin;
+            s.score_dropped.store(dropped, std::memory_order_relaxed);
+            if (dropped)
+                s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
         } else {
             value = -scout_search(board, plies, -best, new_depth, 1, true, thread);
             if (value > best) {
-                if (main)
-                    s.root_fail_high.store(true, std::memory_order_relaxed);
+                s.root_fail_high.store(true, std::memory_order_relaxed);
                 value = -pv_search(board, plies, -ValueInfinite, -best, new_depth, 1, thread);
             }
         }
@@ -87,7 +73,7 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
             return best;
 
         RootCandidate& r = list.moves[i];
-        uint64_t spent = root_effort(thread) - before;
+        uint64_t spent = total_nodes() - before;
         r.total_nodes += spent;
         r.iteration_nodes = spent;
         if (value > best || i < s.multi_pv) {
@@ -96,8 +82,6 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
             copy_line(r.pv, plies[0].pv, PvCapacity);
             if (s.multi_pv == 1) {
                 best = value;
-                if (!main)
-                    continue;
                 if (i > 0)
                     s.best_move_switches[iteration]++;
                 report_pv_line(board, iteration, r, value, plies[0].pv);
@@ -106,8 +90,7 @@ Value search_root(SearchThread& thread, RootList& list, int iteration) {
                     s.score_dropped.store(false, std::memory_order_relaxed);
             } else {
                 rank_by_score(list, i);
-                if (main)
-                    report_multi_pv_lines(board, list, i, iteration);
+                report_multi_pv_lines(board, list, i, iteration);
                 best = list.moves[std::min(s.multi_pv - 1, i)].score;
                 copy_line(plies[0].pv, list.moves[0].pv, PvCapacity);
             }
@@ -133,65 +116,18 @@ void clear_root_plies(PlyState* plies) {
     }
 }
 
-// The iteration a helper of the shared-table search works on while it
-// deepens its n-th: odd-numbered helpers one ply ahead, so that half of
-// them search the iteration the main thread comes to next, and the main
-// thread finds much of it in the table.
-int helper_iteration(const SearchThread& helper, int n) { return std::min(n + (helper.index & 1), MaxIterations); }
-
-// The job of a helper in the shared-table search: iterative deepening of its
-// own over the root, beside the main thread and on the same table, until the
-// main thread tells it to stop. It writes nothing and reads no clock.
-void search_beside_main(SearchThread& helper) {
-    clear_root_plies(helper.plies);
-    helper.history->clear();
-    for (int n = 2, last = 0; n <= MaxIterations; n++) {
-        const int iteration = helper_iteration(helper, n);
-        if (iteration == last)
-            continue;
-        last = iteration;
-        if (helper.root_moves.count > 1)
-            rank_root_list(helper.root_moves);
-        search_root(helper, helper.root_moves, iteration);
-        if (stopping(helper))
-            return;
-    }
-    // Every iteration done: the helper waits for the end of the search.
-    while (!stopping(helper))
-        spin_pause();
+// The other threads join the search of the root list just built, waiting
+// for split nodes to help at.
+void start_parallel_search() {
+    if (active_threads.load(std::memory_order_relaxed) <= 1)
+        return;
+    idle_loops_end = false;
+    wake_threads(help_at_split_nodes);
 }
 
-// The other threads join the search of the root list just built: at split
-// nodes, or each with a copy of the root and its moves (shared table).
-void start_parallel_search(const SearchThread& main) {
-    const int count = active_threads.load(std::memory_order_relaxed);
-    if (count <= 1)
-        return;
-    if (search_params.split_points) {
-        idle_loops_end = false;
-        wake_threads(help_at_split_nodes);
-        return;
-    }
-    for (int t = 1; t < count; t++) {
-        SearchThread& helper = search_threads[t];
-        helper.helper = true;
-        helper.history = &helper.own_history;
-        helper.stop = false;
-        helper.board = main.board;
-        helper.root_moves.count = main.root_moves.count;
-        std::copy(main.root_moves.moves, main.root_moves.moves + main.root_moves.count, helper.root_moves.moves);
-    }
-    wake_threads(search_beside_main);
-}
-
-// The main thread's search is over: the other threads are told to stop
+// The main thread's search is over: the other threads leave their idle loops
 // (wait_for_workers then waits until none searches any more).
-void stop_parallel_search() {
-    idle_loops_end = true;
-    for (int t = 1; t < active_threads.load(std::memory_order_relaxed); t++)
-        if (search_threads[t].helper)
-            search_threads[t].stop = true;
-}
+void stop_parallel_search() { idle_loops_end = true; }
 
 // Iterative deepening; returns SearchQuit when "quit" ended a wait.
 SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
@@ -215,7 +151,7 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
     s.iteration_score[0] = 0;
     s.iteration_score[1] = root_list.count ? root_list.moves[0].score : -ValueInfinite;
     s.obvious_move = obvious_move_candidate(root_list);
-    start_parallel_search(thread);
+    start_parallel_search();
 
     // Deepen until a limit, an abort or the iteration cap ends the loop. A
     // root without legal moves has nothing to deepen: it ends at once and
@@ -230,15 +166,14 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
         if (n <= 5)
             time_control.time_bonus = 0;
         report_iteration(n);
-        Value value = search_root(thread, root_list, n);
+        Value value = search_root(thread, n);
         s.iteration_score[n] = value;
         if (plies[0].pv[0] != s.obvious_move)
             s.obvious_move = MoveNone;
         s.score_dropped.store(false, std::memory_order_relaxed);
         if (!s.unbounded_search.load(std::memory_order_relaxed) &&
             iteration_should_stop(value, root_list.count, plies[0].pv[0],
-                                  root_list.count ? root_list.moves[0].total_nodes : 0, root_effort(thread),
-                                  elapsed_ms())) {
+                                  root_list.count ? root_list.moves[0].total_nodes : 0, total_nodes(), elapsed_ms())) {
             if (!s.ponder_mode.load(std::memory_order_relaxed)) {
                 ended_by_itself = true;
                 break;
@@ -315,8 +250,6 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         t.nodes_after_poll = 0;
         t.recent_evals_salt = search_salt;
         t.ply1_re_search.store(false, std::memory_order_relaxed);
-        t.helper = false;
-        t.history = &history_table;
         t.line_report_due.store(false, std::memory_order_relaxed);
     }
     s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);

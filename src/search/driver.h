@@ -19,4 +19,4 @@ enum SearchOutcome : int {
 SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings);
 
 // The root list of the last search (read by tests and tools).
-extern RootList& root_list;
+extern RootList root_list;

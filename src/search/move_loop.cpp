@@ -22,7 +22,7 @@ bool late_move_reducible(const MoveLoop& loop, const MoveStep& step, int number)
 // control gives it longer.
 Value pv_re_search(const MoveLoop& loop, Depth new_depth, Value alpha, Value beta) {
     SearchThread& thread = loop.thread;
-    bool flag = loop.ply == 1 && !thread.helper && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
+    bool flag = loop.ply == 1 && search_state.root_move_ordinal.load(std::memory_order_relaxed) == 1;
     if (flag)
         thread.ply1_re_search.store(true, std::memory_order_relaxed);
     Value value = -pv_search(loop.board, loop.plies, -beta, -alpha, new_depth, loop.ply + 1, thread);
@@ -112,8 +112,8 @@ Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value 
     return value;
 }
 
-void note_score_drop(const SearchThread& thread, int ply, Value value) {
+void note_score_drop(int ply, Value value) {
     int n = current_iteration();
-    if (ply == 1 && !thread.helper && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
+    if (ply == 1 && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
         search_state.score_dropped.store(true, std::memory_order_relaxed);
 }

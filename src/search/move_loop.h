@@ -71,6 +71,6 @@ inline bool pruning_candidate(const MoveStep& step) {
 // when it lands inside it. The value is from the node's side to move.
 Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value alpha, Value beta);
 
-// At ply 1 of the main thread's root: sets the score-dropped flag when the
-// move's score fell far below the previous iteration's root score.
-void note_score_drop(const SearchThread& thread, int ply, Value value);
+// At ply 1: sets the score-dropped flag when the move's score fell far
+// below the previous iteration's root score.
+void note_score_drop(int ply, Value value);

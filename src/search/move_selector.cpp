@@ -53,9 +53,8 @@ int exchange_or_even(const Board& b, Move m) {
 
 } // namespace
 
-MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k1, Move k2, Depth d,
-                           const HistoryTable& h)
-    : board(b), history(h), hash_move(hash), mate_killer(mate == hash ? MoveNone : mate), killer1(k1), killer2(k2),
+MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k1, Move k2, Depth d)
+    : board(b), hash_move(hash), mate_killer(mate == hash ? MoveNone : mate), killer1(k1), killer2(k2),
       pinned(pinned_pieces(b, b.side_to_move)), king_bit(square_bit[b.king_squares[b.side_to_move]]),
       in_check_(in_check(b)), pv_node(pv) {
     // moves and bad_captures stay unfilled: only entries below count are read; clearing costs time per node.
@@ -83,7 +82,7 @@ void MoveSelector::score_quiets() {
         else if (m == killer2)
             moves[i].score = 50001;
         else
-            moves[i].score = history.score(board.placement[origin(m)], destination(m));
+            moves[i].score = history_table.score(board.placement[origin(m)], destination(m));
     }
 }
 
@@ -93,7 +92,7 @@ void MoveSelector::score_evasions() {
         if (m == hash_move)
             moves[i].score = 100000;
         else if (board.placement[destination(m)] == EmptySquare)
-            moves[i].score = history.score(board.placement[origin(m)], destination(m));
+            moves[i].score = history_table.score(board.placement[origin(m)], destination(m));
         else {
             int e = exchange_value(board, origin(m), destination(m));
             moves[i].score = e >= 0 ? e + 50000 : e;

@@ -5,7 +5,6 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
-#include "search/history.h"
 #include "search/search_types.h"
 
 enum SelectorStage : int {
@@ -31,9 +30,9 @@ public:
     // In check the node gets evasions; otherwise depth picks the stages:
     // above 0 the main search's, 0 the first quiescence ply (captures, then
     // quiet checks), below 0 captures only. Quiet moves are ordered by the
-    // searching thread's history.
+    // history table.
     MoveSelector(const Board& board, bool pv_node, Move hash_move, Move mate_killer, Move killer1, Move killer2,
-                 Depth depth, const HistoryTable& history = history_table);
+                 Depth depth);
     MoveSelector(const MoveSelector&) = delete;
     MoveSelector& operator=(const MoveSelector&) = delete;
 
@@ -62,7 +61,6 @@ private:
     bool skipped(Move m) const { return m == hash_move || m == mate_killer; }
 
     const Board& board;
-    const HistoryTable& history;
     Move hash_move;
     Move mate_killer;
     Move killer1;

@@ -43,7 +43,7 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
         best = static_value;
     }
     // Evasions in check; otherwise captures (and quiet checks at depth 0).
-    MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth, *thread.history);
+    MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
     Color us = board.side_to_move;
     Bitboard dc = discovery_candidates(board, us);
     PlyState& here = plies[ply];

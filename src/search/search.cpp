@@ -42,16 +42,16 @@ bool is_quiet(const Board& b, Move m) {
 }
 
 // History and killers after a quiet best move failed high.
-void record_cutoff(HistoryTable& history, const Board& b, PlyState& ply_state, Move best, const Move* searched,
-                   int searched_count, Depth depth) {
+void record_cutoff(const Board& b, PlyState& ply_state, Move best, const Move* searched, int searched_count,
+                   Depth depth) {
     if (!is_quiet(b, best))
         return;
     for (int i = 0; i < searched_count; i++) {
         Move m = searched[i];
         if (m != best && is_quiet(b, m))
-            history.record_failure(b.placement[origin(m)], destination(m));
+            history_table.record_failure(b.placement[origin(m)], destination(m));
     }
-    history.record_success(b.placement[origin(best)], destination(best), depth);
+    history_table.record_success(b.placement[origin(best)], destination(best), depth);
     remember_killer(ply_state, best);
 }
 
@@ -100,7 +100,7 @@ bool tablebase_settles(const Board& b, const PlyState* plies, int ply, Depth dep
 // The split test after each move: another thread may help, the node is deep
 // enough and still open, and nothing is stopping.
 bool may_split(SearchThread& thread, Value best, Value beta, Depth depth) {
-    return active_threads.load(std::memory_order_relaxed) > 1 && search_params.split_points && best < beta &&
+    return active_threads.load(std::memory_order_relaxed) > 1 && best < beta &&
            depth >= search_params.min_split_depth && current_iteration() <= MaxIterations - 1 && !stopping(thread) &&
            any_thread_idle(thread);
 }
@@ -183,7 +183,7 @@ bool threat_connected(const Board& b, Move first, Move second) {
     return false;
 }
 
-bool prunable_quiet_move(const HistoryTable& history, const Board& b, Move m, Move threat, Depth depth) {
+bool prunable_quiet_move(const Board& b, Move m, Move threat, Depth depth) {
     if (is_castle(m))
         return false;
     Square from = origin(m), to = destination(m);
@@ -200,7 +200,7 @@ bool prunable_quiet_move(const HistoryTable& history, const Board& b, Move m, Mo
                 return false;
         }
     }
-    if (!history.may_prune(moving, to, depth))
+    if (!history_table.may_prune(moving, to, depth))
         return false;
     // The move blocks the threatening slider's line without losing material.
     if (threat != MoveNone && is_slider(piece_on(b, origin(threat))) &&
@@ -241,7 +241,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     }
     // The move source, and whether the opponent threatens mate in one.
     PlyState& here = plies[ply];
-    MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth, *thread.history);
+    MoveSelector selector(board, true, hash_move, here.mate_killer, here.killer1, here.killer2, depth);
     bool mate_threat =
         search_params.mate_threat_extension[NodePv] > 0 && can_mate_in_one(board, board.side_to_move ^ 1);
     bool check_here = in_check(board);
@@ -268,7 +268,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
                 if (value == mate_in(ply + 1))
                     here.mate_killer = move;
             }
-            note_score_drop(thread, ply, value);
+            note_score_drop(ply, value);
         }
         // Share the remaining moves with idle threads; a successful split
         // has searched them all.
@@ -288,7 +288,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);
     else if (best >= beta) {
         Move m = here.pv[ply];
-        record_cutoff(*thread.history, board, here, m, searched, move_count, depth);
+        record_cutoff(board, here, m, searched, move_count, depth);
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundLower, depth, m);
     } else
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundExact, depth, here.pv[ply]);
@@ -365,8 +365,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
 
     // The moves, with history and futility pruning of late quiet moves
     // and late-move reductions.
-    MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth,
-                          *thread.history);
+    MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth);
     bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !check_here;
     Value futility_value = ValueNone;
     Bitboard dc = discovery_candidates(board, us);
@@ -380,7 +379,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         searched[move_count++] = move;
 
         if (futility_allowed && pruning_candidate(step)) {
-            if (move_count >= depth + 2 && prunable_quiet_move(*thread.history, board, move, here.threat_move, depth))
+            if (move_count >= depth + 2 && prunable_quiet_move(board, move, here.threat_move, depth))
                 continue;
             if (depth < FutilityMaxDepth && rough < beta) {
                 if (futility_value == ValueNone)
@@ -416,7 +415,7 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         return best;
     if (best >= beta) {
         Move m = here.pv[ply];
-        record_cutoff(*thread.history, board, here, m, searched, move_count, depth);
+        record_cutoff(board, here, m, searched, move_count, depth);
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundLower, depth, m);
     } else
         trans_table.save(board.board_key, score_to_stored(best, ply), BoundUpper, depth, MoveNone);

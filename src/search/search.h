@@ -24,7 +24,7 @@ Value rough_eval(const Board& board);
 // move that led to this node?
 bool threat_connected(const Board& board, Move first, Move second);
 // May a late quiet move be skipped in view of the threat?
-bool prunable_quiet_move(const HistoryTable& history, const Board& board, Move move, Move threat, Depth depth);
+bool prunable_quiet_move(const Board& board, Move move, Move threat, Depth depth);
 
 // What every node does first: count it, poll on thread 0, clear its ply.
 void enter_node(PlyState* plies, int ply, SearchThread& thread);

@@ -60,8 +60,6 @@ struct SearchParams {
     Depth razor_depth;        // "Maximum Razoring Depth" times OnePly, plus 2
     Value razor_margin;       // centipawns converted to units
     Value razor_margin_small; // a quarter of razor_margin
-    bool split_points;        // "Parallel Search": threads share nodes below the main thread's root, else
-                              // every thread searches the root on the shared table
     Depth min_split_depth;    // "Minimum Split Depth" times OnePly
     int max_threads_per_split;
 };

@@ -10,8 +10,6 @@
 #include "board/board.h"
 #include "eval/caches.h"
 #include "eval/evaluate.h"
-#include "search/history.h"
-#include "search/root_list.h"
 #include "search/search_state.h"
 #include "search/search_types.h"
 #include "search/split.h"
@@ -65,14 +63,6 @@ struct alignas(64) SearchThread {
     // helpers inside its own splits.
     std::atomic<uint64_t> work_ns{0};
     std::atomic<uint64_t> wait_ns{0};
-    // A helper of the shared-table search searches the root beside the main
-    // thread: nothing it finds reaches the output or the time control. It
-    // ranks its own copy of the root moves (thread 0's list is the search's
-    // own, root_list) and orders its quiet moves by a history of its own.
-    bool helper = false;
-    HistoryTable* history = &history_table; // the history the thread's search reads and writes
-    HistoryTable own_history;
-    RootList root_moves;
     // The split nodes this thread creates, used as a stack: 0 to active_splits - 1 are open.
     SplitNode split_nodes[MaxSplitsPerThread];
 };

@@ -232,7 +232,7 @@ void shared_scout_search(SplitNode& node, SearchThread& thread, PlyState* plies)
            (move = fetch_move(node, number)) != MoveNone) {
         MoveStep step = prepare_move(loop, move, false);
         if (futility_allowed && pruning_candidate(step) && number >= depth + 2 &&
-            prunable_quiet_move(*thread.history, board, move, here.threat_move, depth))
+            prunable_quiet_move(board, move, here.threat_move, depth))
             continue;
         Value value = search_move(loop, step, number, beta - 1, beta);
         if (stopping(thread))
@@ -279,7 +279,7 @@ void shared_pv_search(SplitNode& node, SearchThread& thread, PlyState* plies) {
                 if (value >= beta)
                     finish_node(node, thread.index);
             }
-            note_score_drop(thread, ply, value);
+            note_score_drop(ply, value);
         }
     }
 }

@@ -3,8 +3,8 @@
 // worker busy, signals the event); the worker runs the job, clears its busy
 // flag and blocks again. The main thread waits for the busy flags before the
 // search's results are read, so no worker is still searching when the next
-// search starts. What a worker does inside a search (help at split nodes, or
-// search the root beside the main thread) is the job's business.
+// search starts. What a worker does inside a search (helping at split nodes)
+// is the job's business.
 #include "search/threads.h"
 
 #include <algorithm>

@@ -105,7 +105,6 @@ inline constexpr OptionTable table = {{
     spin("Maximum Razoring Depth", "3", 0, 4),
     spin("Razoring Margin", "300", 150, 600),
     spin("Randomness", "0", 0, 10),
-    combo("Parallel Search", "Split", "Split", "Shared"),
     spin("Minimum Split Depth", "4", 2, 12),
     spin("Maximum Number of Threads per Split Point", "8", 4, 64),
     spin("Threads", "1", 1, 64),

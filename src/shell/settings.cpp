@@ -2,7 +2,6 @@
 
 #include "shell/option_table.h"
 #include "shell/options.h"
-#include "support/text.h"
 
 namespace {
 
@@ -105,7 +104,6 @@ SearchParams read_search_params() {
     p.razor_depth = spin<option_slot("Maximum Razoring Depth")>() * OnePly + 2;
     p.razor_margin = centipawns_to_units(spin<option_slot("Razoring Margin")>());
     p.razor_margin_small = p.razor_margin / 4;
-    p.split_points = !equal_ignoring_case(combo<option_slot("Parallel Search")>(), "Shared");
     p.min_split_depth = spin<option_slot("Minimum Split Depth")>() * OnePly;
     p.max_threads_per_split = spin<option_slot("Maximum Number of Threads per Split Point")>();
     return p;

@@ -759,15 +759,9 @@ TEST(GoCommand, MateSearchEndsOnceTheMateIsProvenAndElseOnItsOtherLimits) {
 // within 1 % or 64 nodes a thread of N, whichever is more: from the first
 // iterations on, and the same count on one thread run after run.
 TEST(GoCommand, NodeLimitsAreKeptToTheNode) {
-    struct Setting {
-        int threads;
-        const char* design;
-    };
-    for (const Setting setting : {Setting{1, "Split"}, Setting{4, "Split"}, Setting{4, "Shared"}}) {
-        const int threads = setting.threads;
+    for (const int threads : {1, 4}) {
         Engine e;
         e.send("setoption name Threads value " + std::to_string(threads));
-        e.send(std::string("setoption name Parallel Search value ") + setting.design);
         e.send("setoption name OwnBook value false");
         e.send("position startpos moves e2e4 e7e5");
         for (long limit : {1000, 50000, 100000, 250000}) {
@@ -777,8 +771,8 @@ TEST(GoCommand, NodeLimitsAreKeptToTheNode) {
                 legal_answer(board_from("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"), lines));
             const long searched = last_field(lines, "info nodes", "nodes");
             const long margin = threads == 1 ? 0 : std::max(limit / 100, 64L * threads);
-            EXPECT_GE(searched, limit) << threads << " threads, " << setting.design;
-            EXPECT_LE(searched, limit + margin) << threads << " threads, " << setting.design;
+            EXPECT_GE(searched, limit) << threads << " threads";
+            EXPECT_LE(searched, limit + margin) << threads << " threads";
         }
     }
 }

@@ -1,11 +1,9 @@
-// The parallel search, in both designs ("Parallel Search" Split and
-// Shared): results found by other threads reach the root intact, the thread
-// count follows "Threads" at every search, one thread is the same search in
-// both, only the main thread writes the search's output, and "stop", "quit"
-// and the end of input at any moment leave one legal answer and a clean
-// exit. The split points' own rules (a cut-off above a thread stops it, late
-// joins) have tests of their own. Suites are named Thread... so that the
-// thread-sanitizer run picks them up.
+// The parallel search: results found by other threads reach the root
+// intact, the thread count follows "Threads" at every search, only the main
+// thread writes the search's output, "stop", "quit" and the end of input at
+// any moment leave one legal answer and a clean exit, and the split points'
+// own rules (a cut-off above a thread stops it, late joins) hold. Suites are
+// named Thread... so that the thread-sanitizer run picks them up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,13 +42,9 @@ const std::vector<std::string>& stress_positions() {
 
 using Engine = UciEngine;
 
-// The two designs, by their "Parallel Search" values.
-const char* const Designs[] = {"Split", "Shared"};
-
 // Replays the last reported line and checks that it mates in n.
-void expect_mate_found(const std::string& design, int threads, const std::string& fen, int n, int depth) {
+void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
     Engine e;
-    e.send("setoption name Parallel Search value " + design);
     e.send("setoption name Threads value " + std::to_string(threads));
     e.send("position fen " + fen);
     e.send("go depth " + std::to_string(depth));
@@ -70,15 +64,12 @@ void expect_mate_found(const std::string& design, int threads, const std::string
 }
 
 // A mate found by another thread must come back to the root with its score
-// and its line: at split nodes the line is copied up through every split;
-// with a shared table the main thread finds the helpers' mate scores there
-// and must still report a whole mating line.
+// and its line: at split nodes the line is copied up through every split.
 TEST(ThreadSearch, FindsMatesWithTheirLinesOnEveryThreadCount) {
-    for (const char* design : Designs)
-        for (int threads : {2, 3, 8}) {
-            expect_mate_found(design, threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
-            expect_mate_found(design, threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
-        }
+    for (int threads : {2, 3, 8}) {
+        expect_mate_found(threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
+        expect_mate_found(threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
+    }
 }
 
 // The search in this process, as "go" runs it, with its output captured.
@@ -105,97 +96,57 @@ struct ThreadDriver : ::testing::Test {
 };
 
 // Thread 0 reports a new iteration at the root, outside every split: then
-// the threads below the count are awake and the others asleep. With split
-// points the helpers come in through splits; with a shared table every
-// helper searches nodes of its own and no node is split. Either way every
-// line of the search comes from the main thread (the one that called the
-// search).
+// the threads below the count are awake and the others asleep, and the
+// helpers come in through splits. Every line of the search comes from the
+// main thread (the one that called the search).
 TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
     struct Case {
         const char* option;
         int threads;
     };
     const std::thread::id main_thread = std::this_thread::get_id();
-    for (const char* design : Designs) {
-        set_option("Parallel Search", design);
-        // Raised, lowered, and values outside 1..64 clamped where they are read.
-        for (Case c :
-             {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 64}, Case{"0", 1}, Case{"3", 3}}) {
-            bool checked = false;
-            int lines_from_elsewhere = 0;
-            on_line = [&](const std::string& line) {
-                if (std::this_thread::get_id() != main_thread)
-                    lines_from_elsewhere++;
-                if (line != "info depth 6")
-                    return;
-                checked = true;
-                EXPECT_EQ(active_threads.load(), c.threads) << design << " " << c.option;
-                EXPECT_GE(created_workers(), c.threads - 1) << design << " " << c.option;
-                EXPECT_TRUE(eventually([&] {
-                    for (int t = 1; t <= created_workers(); t++)
-                        if (search_threads[t].sleeping.load() != (t >= c.threads))
-                            return false;
-                    return true;
-                })) << design
-                    << " " << c.option;
-            };
-            uint64_t splits_before = split_count.load();
-            set_option("Threads", c.option);
-            lines.clear();
-            SearchLimits limits;
-            limits.depth = 9;
-            ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
-            EXPECT_TRUE(legal_answer(board_from(bench_positions[0]), lines)) << design << " " << c.option;
-            EXPECT_TRUE(checked) << design << " " << c.option;
-            EXPECT_EQ(lines_from_elsewhere, 0) << design << " " << c.option;
-            const bool split = std::string(design) == "Split";
-            if (c.threads == 1 || !split)
-                EXPECT_EQ(split_count.load(), splits_before) << design << " " << c.option << ": no split";
-            else
-                EXPECT_GT(split_count.load(), splits_before) << design << " " << c.option;
-            if (!split) {
-                for (int t = 1; t < c.threads; t++)
-                    EXPECT_GT(search_threads[t].nodes.load(), 0u) << design << " " << c.option << " thread " << t;
-            }
-            // Between searches every worker blocks.
-            EXPECT_TRUE(eventually([] {
+    // Raised, lowered, and values outside 1..64 clamped where they are read.
+    for (Case c :
+         {Case{"4", 4}, Case{"1", 1}, Case{"8", 8}, Case{"2", 2}, Case{"99", 64}, Case{"0", 1}, Case{"3", 3}}) {
+        bool checked = false;
+        int lines_from_elsewhere = 0;
+        on_line = [&](const std::string& line) {
+            if (std::this_thread::get_id() != main_thread)
+                lines_from_elsewhere++;
+            if (line != "info depth 6")
+                return;
+            checked = true;
+            EXPECT_EQ(active_threads.load(), c.threads) << c.option;
+            EXPECT_GE(created_workers(), c.threads - 1) << c.option;
+            EXPECT_TRUE(eventually([&] {
                 for (int t = 1; t <= created_workers(); t++)
-                    if (!search_threads[t].sleeping.load())
+                    if (search_threads[t].sleeping.load() != (t >= c.threads))
                         return false;
                 return true;
-            })) << design
-                << " " << c.option;
-        }
-    }
-    on_line = nullptr;
-}
-
-// One thread is the same search in both designs: the same lines and the
-// same answer, node for node (only the clock's figures differ, and the lines
-// the clock brings: the progress and current-move lines).
-TEST_F(ThreadDriver, OneThreadIsTheSameSearchInBothDesigns) {
-    set_option("Threads", "1");
-    std::vector<std::string> seen[2];
-    for (int d = 0; d < 2; d++) {
-        set_option("Parallel Search", Designs[d]);
-        set_option("Clear Hash", "true");
+            })) << c.option;
+        };
+        uint64_t splits_before = split_count.load();
+        set_option("Threads", c.option);
         lines.clear();
         SearchLimits limits;
         limits.depth = 9;
-        ASSERT_EQ(run_search(board_from(bench_positions[3]), limits, read_search_settings()), SearchDone);
-        for (const std::string& line : lines) {
-            if (line.find(" pv ") == std::string::npos && line.rfind("bestmove", 0) != 0)
-                continue;
-            // The words after "time" and "nps" are the clock's.
-            std::vector<std::string> w = words_of(line);
-            std::string kept;
-            for (size_t i = 0; i < w.size(); i++)
-                if (i == 0 || (w[i - 1] != "time" && w[i - 1] != "nps"))
-                    kept += w[i] + " ";
-            seen[d].push_back(kept);
-        }
+        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
+        EXPECT_TRUE(legal_answer(board_from(bench_positions[0]), lines)) << c.option;
+        EXPECT_TRUE(checked) << c.option;
+        EXPECT_EQ(lines_from_elsewhere, 0) << c.option;
+        if (c.threads == 1)
+            EXPECT_EQ(split_count.load(), splits_before) << c.option << ": no split";
+        else
+            EXPECT_GT(split_count.load(), splits_before) << c.option;
+        // Between searches every worker blocks.
+        EXPECT_TRUE(eventually([] {
+            for (int t = 1; t <= created_workers(); t++)
+                if (!search_threads[t].sleeping.load())
+                    return false;
+            return true;
+        })) << c.option;
     }
-    EXPECT_EQ(seen[0], seen[1]);
+    on_line = nullptr;
 }
 
 // A thread that becomes idle while split nodes run joins one of them (with
@@ -203,7 +154,6 @@ TEST_F(ThreadDriver, OneThreadIsTheSameSearchInBothDesigns) {
 // search still ends with a legal answer. Searches are repeated until a late
 // join has happened: when one happens depends on the threads' timing.
 TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
-    set_option("Parallel Search", "Split");
     set_option("Threads", "8");
     set_option("Minimum Split Depth", "2");
     set_option("Maximum Number of Threads per Split Point", "64");
@@ -326,21 +276,14 @@ TEST(ThreadSplit, AWorkerAboveTheThreadCountIsNoHelper) {
     active_threads = 1;
 }
 
-// The stress runs, once for each design.
-struct ThreadStress : ::testing::TestWithParam<const char*> {
-    // The engine, set to the design under test.
-    void prepare(Engine& e) { e.send(std::string("setoption name Parallel Search value ") + GetParam()); }
-};
-
 // Many short searches of every kind on 2 to 8 threads, "Threads" changed
 // between them, "stop" and "ponderhit" at random moments: each "go" gets
 // exactly one legal "bestmove", and the engine still answers and exits
 // cleanly afterwards.
-TEST_P(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
+TEST(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
     std::mt19937 random(20240611);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Engine e;
-    prepare(e);
     e.send("setoption name OwnBook value false");
     for (int round = 0; round < 40; round++) {
         if (round % 3 == 0)
@@ -403,11 +346,10 @@ TEST_P(ThreadStress, ShortSearchesStopsAndThreadChangesAnswerOnceAndLegally) {
 // kind, "stop" at random moments and the thread count changed between them
 // (down and up again, so that sleeping workers wake and new ones are made)
 // all end with one legal answer.
-TEST_P(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
+TEST(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
     std::mt19937 random(64);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Engine e;
-    prepare(e);
     e.send("setoption name OwnBook value false");
     const int counts[] = {64, 3, 64, 17, 40, 64};
     for (int round = 0; round < 12; round++) {
@@ -431,12 +373,11 @@ TEST_P(ThreadStress, SixtyFourThreadsSearchStopAndChangeTheirCount) {
 
 // "quit" or the end of input in the middle of a search on several threads:
 // at most one legal "bestmove", exit code 0 and nothing on standard error.
-TEST_P(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
+TEST(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
     std::mt19937 random(77);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int round = 0; round < 10; round++) {
         Engine e;
-        prepare(e);
         int threads = pick(2, 8);
         const std::string& fen = stress_positions()[size_t(pick(0, 4))];
         e.send("setoption name Threads value " + std::to_string(threads));
@@ -459,8 +400,5 @@ TEST_P(ThreadStress, QuitOrEndOfInputMidSearchEndsTheProcessCleanly) {
         EXPECT_EQ(e.read_stderr(), "") << round;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Thread, ThreadStress, ::testing::ValuesIn(Designs),
-                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 } // namespace

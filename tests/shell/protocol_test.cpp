@@ -67,7 +67,6 @@ std::vector<std::string> expected_uci_listing() {
         "option name Maximum Razoring Depth type spin default 3 min 0 max 4",
         "option name Razoring Margin type spin default 300 min 150 max 600",
         "option name Randomness type spin default 0 min 0 max 10",
-        "option name Parallel Search type combo default Split var Split var Shared",
         "option name Minimum Split Depth type spin default 4 min 2 max 12",
         "option name Maximum Number of Threads per Split Point type spin default 8 min 4 max 64",
         "option name Threads type spin default " + threads + " min 1 max 64",
@@ -93,7 +92,7 @@ TEST(Protocol, UciListsIdentityEveryOptionAndUciok) {
     std::vector<std::string> lines;
     ASSERT_TRUE(engine.read_until_prefix("uciok", 10000, &lines));
     auto options = expected_uci_listing();
-    ASSERT_EQ(options.size(), 65u);
+    ASSERT_EQ(options.size(), 64u);
     ASSERT_EQ(lines.size(), options.size() + 3);
     EXPECT_EQ(lines[0], "id name Tessaran 2.2 MV");
     EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
