@@ -20,11 +20,14 @@ namespace {
 constexpr const char* BenchUsage = "Usage: tessaran bench [<hash> <threads> [<depth>]]";
 constexpr int MaxBenchDepth = MaxIterations - 1;
 
-// Both benchmarks take the same sizes; false once the error is written.
+// Both benchmarks take the sizes "Hash" and "Threads" take; false once the
+// error is written.
 bool hash_and_threads_in_range(const std::string& hash_text, const std::string& threads_text) {
+    const OptionRecord& hash_option = *find_option("Hash");
     int hash = parse_int(hash_text);
-    if (hash < 4 || hash > 1024) {
-        write_error("The hash table size must be between 4 and 1024");
+    if (hash < hash_option.min || hash > hash_option.max) {
+        write_error("The hash table size must be between " + std::to_string(hash_option.min) + " and " +
+                    std::to_string(hash_option.max));
         return false;
     }
     int threads = parse_int(threads_text);

@@ -58,7 +58,9 @@ bool CommandInput::take_search_word(const std::string& line) {
 }
 
 void CommandInput::take_end_of_input() {
-    if (end_of_input == EndOfInput::Quits && request_quit())
+    // A stop, not a quit: a ponder search answers a stop, and the lines
+    // still waiting are run before the command loop ends the process.
+    if (end_of_input == EndOfInput::Stops && request_stop())
         search_listening = false;
 }
 

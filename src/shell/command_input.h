@@ -14,9 +14,10 @@
 #include <string>
 #include <thread>
 
-// What the end of input means while a search runs: "quit" for the command
-// loop, nothing for the benchmark, which has no GUI to lose.
-enum class EndOfInput { Quits, Ignored };
+// What the end of input means while a search runs: "stop" for the command
+// loop, which answers it and every later search at once and ends after the
+// last line that came; nothing for the benchmark, which has no GUI to lose.
+enum class EndOfInput { Stops, Ignored };
 
 class CommandInput {
 public:

@@ -1,17 +1,35 @@
 #include <string>
+#include <vector>
 
 #include "shell/bench.h"
 #include "shell/command_input.h"
+#include "shell/command_line.h"
 #include "shell/engine.h"
 #include "shell/uci.h"
+#include "support/output.h"
 
 int main(int argc, char** argv) {
+    const CommandLine command = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    // The answers that need no engine come before its tables are built.
+    switch (command.mode) {
+    case CommandLineMode::Help:
+        write_line(command_line_usage());
+        return 0;
+    case CommandLineMode::Version:
+        write_line(version_lines());
+        return 0;
+    case CommandLineMode::Refused:
+        write_error("Unknown argument: " + std::string(argv[1]) + "\n" + command_line_usage());
+        return 1;
+    default:
+        break;
+    }
     initialise_engine();
     discard_start_randomness();
-    const bool bench = argc > 1 && std::string(argv[1]) == "bench";
+    const bool bench = command.mode == CommandLineMode::Bench;
     // "stop" and "quit" typed during the benchmark act as in a search; the
     // end of input does not end it, so it also runs from a script.
-    start_standard_input(bench ? EndOfInput::Ignored : EndOfInput::Quits);
+    start_standard_input(bench ? EndOfInput::Ignored : EndOfInput::Stops);
     if (bench)
         shutdown_engine(run_bench_command(argc - 2, argv + 2));
     print_banner();

@@ -283,13 +283,35 @@ TEST(GoCommand, QuitDuringASearchEndsTheProcessCleanly) {
         e.send("quit");
         EXPECT_EQ(e.wait_exit(5000), 0);
     }
-    {
-        // End of input during a search counts as "quit".
+}
+
+// The end of input stops the search in progress, a ponder search too, and
+// every search after it; each is answered, the lines that came are run in
+// their order, and then the process ends.
+TEST(GoCommand, EndOfInputAnswersEverySearchAndRunsTheLinesLeft) {
+    struct Case {
+        std::vector<std::string> lines;
+        int answers;
+    };
+    const std::vector<Case> cases = {
+        {{"go infinite"}, 1},
+        {{"go ponder wtime 1000 btime 1000"}, 1},
+        {{"go infinite", "go depth 3"}, 2},
+        {{"go ponder", "position fen " + std::string(MatedFen), "go infinite"}, 2},
+    };
+    for (const Case& c : cases) {
         Engine e;
+        e.send("setoption name OwnBook value false");
         e.position(MiddleGameFen);
-        e.send("go infinite");
-        EXPECT_TRUE(e.still_searching(200));
+        for (const std::string& line : c.lines)
+            e.send(line);
+        EXPECT_TRUE(e.still_searching(200)) << c.lines[0];
         e.close_input();
+        const std::vector<std::string> rest = e.read_all_lines(10000);
+        EXPECT_EQ(
+            std::count_if(rest.begin(), rest.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
+            c.answers)
+            << c.lines.back();
         EXPECT_EQ(e.wait_exit(5000), 0);
     }
 }

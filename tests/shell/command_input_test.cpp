@@ -22,7 +22,7 @@ std::vector<std::string> all_commands(CommandInput& input) {
 
 TEST(CommandInput, HandsOutWholeLinesInOrderWithoutTheirLineEnds) {
     std::istringstream text("uci\r\nisready\n\nposition startpos moves e2e4\ngo depth 1");
-    CommandInput input(text, EndOfInput::Quits);
+    CommandInput input(text, EndOfInput::Stops);
     const std::vector<std::string> expected = {"uci", "isready", "", "position startpos moves e2e4", "go depth 1"};
     EXPECT_EQ(all_commands(input), expected) << "a last line without a line feed still counts";
 }
@@ -44,7 +44,7 @@ struct SearchWords : ::testing::Test {
 // it, up to a "stop": the words act, the other lines wait in their order.
 TEST_F(SearchWords, LinesWaitingAtTheStartActUpToAStop) {
     std::istringstream text("isready\nposition startpos\nponderhit\nd\nstop\nisready\ngo depth 3\n");
-    CommandInput input(text, EndOfInput::Quits);
+    CommandInput input(text, EndOfInput::Stops);
     input.wait_for_end_of_input();
     input.begin_search();
     EXPECT_EQ(output, std::vector<std::string>{"readyok"});
@@ -57,17 +57,22 @@ TEST_F(SearchWords, LinesWaitingAtTheStartActUpToAStop) {
     EXPECT_EQ(all_commands(input), kept);
 }
 
-TEST_F(SearchWords, EndOfInputDuringASearchQuitsOnlyWhereItShould) {
-    for (EndOfInput end : {EndOfInput::Quits, EndOfInput::Ignored}) {
+// The end of input stops the search (which then answers, a ponder search
+// too) without a quit, and leaves the lines after it to the command loop.
+TEST_F(SearchWords, EndOfInputDuringASearchStopsOnlyWhereItShould) {
+    for (EndOfInput end : {EndOfInput::Stops, EndOfInput::Ignored}) {
         clear_search_requests();
-        std::istringstream text("go infinite\n");
+        std::istringstream text("go ponder\ngo depth 3\n");
         CommandInput input(text, end);
         input.wait_for_end_of_input();
         std::string line;
         ASSERT_TRUE(input.next_command(line));
         input.begin_search();
-        EXPECT_EQ(quit_was_requested(), end == EndOfInput::Quits);
+        EXPECT_EQ(search_state.stop_requested.load(), end == EndOfInput::Stops);
+        EXPECT_FALSE(quit_was_requested());
         input.end_search();
+        ASSERT_TRUE(input.next_command(line));
+        EXPECT_EQ(line, "go depth 3");
         EXPECT_FALSE(input.next_command(line));
     }
 }

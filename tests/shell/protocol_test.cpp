@@ -204,14 +204,44 @@ TEST(Protocol, QuitAndEndOfInputExitWithZero) {
     }
 }
 
-TEST(Protocol, OtherFirstArgumentsStartTheEngineNormally) {
-    EngineProcess engine({"foo"});
-    auto banner = engine.read_line();
-    ASSERT_TRUE(banner);
-    EXPECT_EQ(banner->rfind("Tessaran 2.2 MV.  ", 0), 0u);
+// The options every command-line program answers, and a refused argument,
+// end the process at once without reading standard input.
+TEST(CommandLine, HelpVersionAndUnknownArgumentsExitAtOnce) {
+    const std::string usage_head = "Usage: tessaran                  the UCI engine, on standard input and output";
+    struct Case {
+        std::vector<std::string> args;
+        std::string first_out; // the first line of standard output, or "" for none
+        std::string first_err; // the first line of standard error, or "" for none
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, usage_head, "", 0},
+        {{"-h"}, usage_head, "", 0},
+        {{"--version"}, "Tessaran 2.2 MV", "", 0},
+        {{"foo"}, "", "Unknown argument: foo", 1},
+        {{"--help", "bench"}, "", "Unknown argument: --help", 1},
+        {{"uci"}, "", "Unknown argument: uci", 1},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine(c.args);
+        const std::vector<std::string> lines = engine.read_all_lines();
+        EXPECT_EQ(engine.wait_exit(), c.code) << c.args[0];
+        EXPECT_EQ(lines.empty() ? "" : lines[0], c.first_out) << c.args[0];
+        const std::string err = engine.read_stderr();
+        EXPECT_EQ(err.substr(0, err.find('\n')), c.first_err) << c.args[0];
+        if (c.code != 0) {
+            EXPECT_NE(err.find(usage_head), std::string::npos) << "a refusal shows the usage";
+        }
+    }
+    EngineProcess version({"--version"});
+    const std::vector<std::string> lines = version.read_all_lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("GPL-3.0-or-later"), std::string::npos) << lines[1];
 }
 
 TEST(Bench, ArgumentErrorsAndExitCodes) {
+    // The sizes "Hash" takes.
+    const std::string max_hash = sizeof(void*) >= 8 ? "65536" : "4096";
     struct Case {
         std::vector<std::string> args;
         std::string out;
@@ -221,12 +251,12 @@ TEST(Bench, ArgumentErrorsAndExitCodes) {
     const std::vector<Case> cases = {
         {{"bench", "32"}, "Usage: tessaran bench [<hash> <threads> [<depth>]]", "", 0},
         {{"bench", "32", "1", "5", "x"}, "Usage: tessaran bench [<hash> <threads> [<depth>]]", "", 0},
-        {{"bench", "2048", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
-        {{"bench", "3", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
-        {{"bench", "abc", "1"}, "", "The hash table size must be between 4 and 1024\n", 1},
+        {{"bench", "65537", "1"}, "", "The hash table size must be between 4 and " + max_hash + "\n", 1},
+        {{"bench", "3", "1"}, "", "The hash table size must be between 4 and " + max_hash + "\n", 1},
+        {{"bench", "abc", "1"}, "", "The hash table size must be between 4 and " + max_hash + "\n", 1},
         {{"bench", "32", "65"}, "", "The number of threads must be between 1 and 64\n", 1},
         {{"bench", "32", "0"}, "", "The number of threads must be between 1 and 64\n", 1},
-        {{"bench", "2048", "1", "5"}, "", "The hash table size must be between 4 and 1024\n", 1},
+        {{"bench", "65537", "1", "5"}, "", "The hash table size must be between 4 and " + max_hash + "\n", 1},
         {{"bench", "32", "65", "5"}, "", "The number of threads must be between 1 and 64\n", 1},
         {{"bench", "32", "1", "0"}, "", "The depth must be between 1 and 99\n", 1},
         {{"bench", "32", "1", "100"}, "", "The depth must be between 1 and 99\n", 1},
