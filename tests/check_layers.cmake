@@ -1,6 +1,11 @@
 # The layers include one way: shell -> search -> eval -> board -> support,
-# with book beside search (the shell calls it; the search does not). Every
-# #include "folder/..." in src/ is checked against that order. The system's
+# with book beside search (the shell calls it; the search does not) and the
+# tablebases beside eval (they need only the board; the search and the shell
+# call them). Every #include "folder/..." in src/ is checked against that
+# order. A subsystem's rooms (search/parallel, search/report) belong to its
+# layer, and every room is named here, so a new folder is placed before it is
+# used; the parallel search writes nothing itself (its results reach the user
+# through the reports), so search/parallel includes nothing of search/report. The system's
 # own headers (<unistd.h>, <windows.h>, ...: a name ending in .h) are
 # included only in src/support, which keeps what differs between systems in
 # one place, and the Fathom library's header only in the file over it; the
@@ -12,9 +17,11 @@
 set(rank_support 0)
 set(rank_board 1)
 set(rank_eval 2)
+set(rank_tablebase 2)
 set(rank_search 3)
 set(rank_book 3)
 set(rank_shell 4)
+set(rooms search/parallel search/report)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 if(NOT sources)
@@ -23,12 +30,18 @@ endif()
 set(faults "")
 foreach(source ${sources})
   string(REGEX MATCH "^[a-z]+" from ${source})
+  string(REGEX MATCH "^[a-z]+/[a-z_]+/" room "${source}")
+  string(REGEX REPLACE "/$" "" room "${room}")
+  list(FIND rooms "${room}" known_room)
+  if(room AND known_room EQUAL -1)
+    string(APPEND faults "  ${source}: in ${room}, a room the layer order does not name\n")
+  endif()
   file(STRINGS ${SOURCE_DIR}/${source} system_includes REGEX "^#include <[^>]+\\.h>")
   foreach(line ${system_includes})
     if(line MATCHES "<[a-z0-9]*intrin\\.h>|<arm_neon\\.h>")
       continue()
     endif()
-    if(NOT from STREQUAL "support" AND NOT (source STREQUAL "search/tablebases_fathom.cpp" AND line MATCHES "<tbprobe.h>"))
+    if(NOT from STREQUAL "support" AND NOT (source STREQUAL "tablebase/probe_fathom.cpp" AND line MATCHES "<tbprobe.h>"))
       string(APPEND faults "  ${source}: ${line} (a system header outside src/support)\n")
     endif()
   endforeach()
@@ -36,6 +49,9 @@ foreach(source ${sources})
   foreach(line ${includes})
     string(REGEX MATCH "\"([a-z]+)/" unused "${line}")
     set(to ${CMAKE_MATCH_1})
+    if(room STREQUAL "search/parallel" AND line MATCHES "\"search/report/")
+      string(APPEND faults "  ${source}: ${line} (the parallel search writes no reports)\n")
+    endif()
     if(to STREQUAL from)
       continue()
     endif()

@@ -16,7 +16,7 @@
 
 #include "board/board.h"
 #include "search/driver.h"
-#include "search/search_thread.h"
+#include "search/parallel/search_thread.h"
 #include "search/tt.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"

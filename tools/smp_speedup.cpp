@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "search/search_thread.h"
-#include "search/split.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/split.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"

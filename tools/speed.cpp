@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <string>
 
-#include "search/search_thread.h"
-#include "search/tablebases.h"
+#include "search/parallel/search_thread.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"
 #include "shell/engine.h"
 #include "shell/options.h"
 #include "support/output.h"
 #include "support/text.h"
+#include "tablebase/probe.h"
 
 int main(int argc, char** argv) {
     int depth = argc > 1 ? parse_int(argv[1]) : 10;

@@ -3,7 +3,7 @@
 // fitted on.
 //
 //     wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd
-//     wdl_fit fit [--swap-halves | --all] GAMES.pgn... > src/search/wdl_model.cpp
+//     wdl_fit fit [--swap-halves | --all] GAMES.pgn... > src/search/report/wdl_model.cpp
 //     wdl_fit calibrate [--by-material] [--swap-halves | --all] GAMES.pgn...
 //
 // "openings" plays P random legal plies from the start position and keeps
@@ -32,7 +32,7 @@
 
 constexpr const char* usage_text =
     "Usage: wdl_fit openings --count N [--plies P] [--depth D] [--max-cp C] [--seed S] > openings.epd\n"
-    "       wdl_fit fit [--swap-halves | --all] GAMES.pgn... > src/search/wdl_model.cpp\n"
+    "       wdl_fit fit [--swap-halves | --all] GAMES.pgn... > src/search/report/wdl_model.cpp\n"
     "       wdl_fit calibrate [--by-material] [--swap-halves | --all] GAMES.pgn...\n";
 
 int main(int argc, char** argv) {

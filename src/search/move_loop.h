@@ -6,7 +6,7 @@
 #pragma once
 
 #include "board/board.h"
-#include "search/search_thread.h"
+#include "search/parallel/search_thread.h"
 #include "search/search_types.h"
 
 // Facts about a move the extension and pruning rules share, computed before

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "board/board.h"
+#include "search/parallel/search_thread.h"
 #include "search/search_state.h"
-#include "search/search_thread.h"
 #include "search/search_types.h"
 
 // Open-window search of board from the side to move's point of view.

@@ -3,10 +3,10 @@
 #include <set>
 
 #include "board/notation.h"
-#include "search/report.h"
-#include "search/search_log.h"
-#include "search/search_thread.h"
-#include "search/threads.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/thread_pool.h"
+#include "search/report/report.h"
+#include "search/report/search_log.h"
 #include "search/tt.h"
 #include "support/output.h"
 

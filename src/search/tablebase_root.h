@@ -3,8 +3,8 @@
 // what the tables prove.
 #pragma once
 
+#include "search/parallel/search_thread.h"
 #include "search/root_list.h"
-#include "search/search_thread.h"
 
 // Ranks the moves of list by the tables where they cover the thread's board
 // and keeps only the best-ranked ones (of those "searchmoves" lists), so that

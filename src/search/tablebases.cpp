@@ -15,8 +15,6 @@ constexpr Value SpoiltResultValue = 1;
 
 } // namespace
 
-bool names_no_tablebases(const std::string& path) { return path.empty() || path == "<empty>"; }
-
 void apply_tablebase_settings(const TablebaseSettings& settings) {
     tablebase_probe.piece_limit = std::min(std::clamp(settings.probe_limit, 0, 7), tablebase_pieces());
     tablebase_probe.depth = std::max(settings.probe_depth, 1) * OnePly;
@@ -33,8 +31,6 @@ TablebaseScore tablebase_score(TablebaseResult result, int ply, bool fifty_move_
                                                              : ValueDraw;
     return {near_draw, BoundExact};
 }
-
-int tablebase_win_rank(bool fifty_move_rule) { return fifty_move_rule ? 900 : 1; }
 
 Value tablebase_rank_score(int rank, bool fifty_move_rule) {
     const int win = tablebase_win_rank(fifty_move_rule);

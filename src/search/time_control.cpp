@@ -4,10 +4,10 @@
 #include <climits>
 #include <string>
 
-#include "search/report.h"
+#include "search/parallel/search_thread.h"
+#include "search/report/report.h"
 #include "search/requests.h"
 #include "search/search_state.h"
-#include "search/search_thread.h"
 #include "support/clock.h"
 
 TimeControl time_control;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/parallel/search_thread.h"
 #include "search/search_state.h"
-#include "search/search_thread.h"
 
 struct TimeControl {
     int time_target = 0;      // the normal time for this move, ms

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/threads.h"
+#include "search/parallel/thread_pool.h"
 #include "support/system.h"
 
 struct Board;

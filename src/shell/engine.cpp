@@ -13,15 +13,15 @@
 #include "eval/psq.h"
 #include "eval/weights.h"
 #include "search/move_selector.h"
-#include "search/search_thread.h"
-#include "search/tablebases.h"
-#include "search/threads.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/thread_pool.h"
 #include "search/tt.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "support/clock.h"
 #include "support/output.h"
 #include "support/random.h"
+#include "tablebase/probe.h"
 
 void initialise_engine() {
     // Unbuffered output, so every line reaches the GUI at once and the C and

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
-#include "search/tablebases.h"
 #include "shell/line_scanner.h"
 #include "shell/option_table.h"
 #include "support/output.h"
 #include "support/system.h"
 #include "support/text.h"
+#include "tablebase/probe.h"
 
 namespace {
 

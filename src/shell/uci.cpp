@@ -4,8 +4,7 @@
 #include "board/notation.h"
 #include "eval/evaluate.h"
 #include "eval/psq.h"
-#include "search/search_thread.h"
-#include "search/tablebases.h"
+#include "search/parallel/search_thread.h"
 #include "search/tt.h"
 #include "shell/command_input.h"
 #include "shell/engine.h"
@@ -14,6 +13,7 @@
 #include "shell/options.h"
 #include "shell/position.h"
 #include "support/output.h"
+#include "tablebase/probe.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "search/tablebases.h"
+#include "tablebase/probe.h"
 
 inline std::string syzygy_test_directory() {
     const char* named = std::getenv("TESSARAN_SYZYGY_PATH");

@@ -15,8 +15,8 @@
 #include "harness/board_setup.h"
 #include "harness/uci_lines.h"
 #include "search/move_selector.h"
+#include "search/parallel/search_thread.h"
 #include "search/search_state.h"
-#include "search/search_thread.h"
 #include "search/tt.h"
 
 // What searching needs besides the evaluation tables: the move-stage table,

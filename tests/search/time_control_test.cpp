@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "search/driver.h"
-#include "search/report.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/thread_pool.h"
+#include "search/report/report.h"
 #include "search/search_state.h"
-#include "search/search_thread.h"
-#include "search/threads.h"
 #include "search/time_control.h"
 
 namespace {

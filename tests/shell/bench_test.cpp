@@ -9,7 +9,7 @@
 
 #include "board/board.h"
 #include "harness/temp_dir.h"
-#include "search/threads.h"
+#include "search/parallel/thread_pool.h"
 #include "search/tt.h"
 #include "shell/bench.h"
 #include "shell/bench_positions.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "search/wdl.h"
+#include "search/report/wdl.h"
 #include "wdl_fit/likelihood.h"
 
 namespace {
@@ -176,7 +176,7 @@ int fit_model(const std::vector<std::string>& files, const std::string& command,
         return 1;
     }
     std::printf("// The win/draw/loss model's constants (see wdl.h), written by tools/wdl_fit:\n//\n");
-    std::printf("//     %s > src/search/wdl_model.cpp\n//\n", command.c_str());
+    std::printf("//     %s > src/search/report/wdl_model.cpp\n//\n", command.c_str());
     std::printf("// fitted by maximum likelihood to the %d scored positions (certain results aside) of\n", positions);
     std::printf("// %d games of the engine against itself at %s", set.games - set.held_out_games,
                 time_controls_text(set).c_str());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/wdl.h"
+#include "search/report/wdl.h"
 
 // One position of a game, seen from the side to move.
 struct Sample {

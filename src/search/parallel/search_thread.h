@@ -10,10 +10,10 @@
 #include "board/board.h"
 #include "eval/caches.h"
 #include "eval/evaluate.h"
+#include "search/parallel/split.h"
+#include "search/parallel/thread_pool.h"
 #include "search/search_state.h"
 #include "search/search_types.h"
-#include "search/split.h"
-#include "search/threads.h"
 
 // The latest evaluations of one thread, by board key: positions recur within a
 // search (transpositions, and a node evaluated for razoring and again for

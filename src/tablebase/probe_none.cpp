@@ -1,6 +1,6 @@
 // The tablebase functions of a build without the Fathom library: no table is
 // ever loaded, and setting a path says so.
-#include "search/tablebases.h"
+#include "tablebase/probe.h"
 
 bool tablebase_support() { return false; }
 

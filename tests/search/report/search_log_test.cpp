@@ -5,8 +5,8 @@
 #include <string>
 
 #include "harness/temp_dir.h"
-#include "search/search_log.h"
-#include "search_fixture.h"
+#include "search/report/search_log.h"
+#include "search/search_fixture.h"
 #include "shell/uci.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "harness/syzygy_tables.h"
 #include "harness/uci_engine.h"
-#include "search/tablebases.h"
-#include "search_fixture.h"
+#include "search/search_fixture.h"
+#include "tablebase/probe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/search_thread.h"
+#include "search/parallel/search_thread.h"
 
 #include "search/tablebases.h"
 

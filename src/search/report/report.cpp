@@ -1,16 +1,16 @@
-#include "search/report.h"
+#include "search/report/report.h"
 
 #include <algorithm>
 #include <mutex>
 
 #include "board/notation.h"
 #include "board/rules.h"
+#include "search/parallel/split.h"
+#include "search/report/wdl.h"
 #include "search/search_state.h"
-#include "search/split.h"
 #include "search/tablebase_root.h"
 #include "search/time_control.h"
 #include "search/tt.h"
-#include "search/wdl.h"
 #include "support/output.h"
 
 namespace {

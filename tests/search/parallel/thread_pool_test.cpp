@@ -8,9 +8,9 @@
 #include <atomic>
 
 #include "common/engine_process.h"
-#include "search/search_thread.h"
-#include "search/threads.h"
-#include "search_fixture.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/thread_pool.h"
+#include "search/search_fixture.h"
 #include "support/threads.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "harness/board_setup.h"
+#include "search/report/wdl.h"
 #include "search/search_types.h"
-#include "search/wdl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "search/search_log.h"
+#include "search/report/search_log.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "search/search_thread.h"
-#include "search/threads.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/thread_pool.h"
 #include "search/time_control.h"
 #include "support/output.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "harness/uci_engine.h"
-#include "search_fixture.h"
+#include "search/search_fixture.h"
 
 namespace {
 

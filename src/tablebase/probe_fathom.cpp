@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "board/movegen.h"
-#include "search/tablebase_files.h"
-#include "search/tablebases.h"
 #include "support/files.h"
+#include "tablebase/probe.h"
+#include "tablebase/table_files.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluate.h"
-#include "search/search_thread.h"
-#include "search_fixture.h"
+#include "search/parallel/search_thread.h"
+#include "search/search_fixture.h"
 
 namespace {
 

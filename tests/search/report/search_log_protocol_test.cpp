@@ -6,8 +6,8 @@
 
 #include "harness/temp_dir.h"
 #include "harness/uci_engine.h"
-#include "search/search_log.h"
-#include "search_fixture.h"
+#include "search/report/search_log.h"
+#include "search/search_fixture.h"
 
 namespace {
 

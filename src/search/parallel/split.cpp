@@ -32,17 +32,17 @@
 // (split.h). There is no other lock in the search: the idle set is one atomic
 // word changed bit by bit, and a hand-over is a release store of the node
 // that the helper reads with an acquire exchange.
-#include "search/split.h"
+#include "search/parallel/split.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include "search/move_loop.h"
 #include "search/move_selector.h"
+#include "search/parallel/search_thread.h"
+#include "search/parallel/thread_pool.h"
 #include "search/search.h"
 #include "search/search_state.h"
-#include "search/search_thread.h"
-#include "search/threads.h"
 #include "search/time_control.h"
 
 std::atomic<uint64_t> split_count{0};

@@ -15,9 +15,9 @@
 #include "harness/gui_safe.h"
 #include "harness/syzygy_tables.h"
 #include "harness/temp_dir.h"
-#include "search/tablebase_files.h"
 #include "search/tablebases.h"
 #include "search/tt.h"
+#include "tablebase/table_files.h"
 
 namespace {
 

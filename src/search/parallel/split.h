@@ -8,8 +8,8 @@
 #include <atomic>
 
 #include "board/board.h"
+#include "search/parallel/thread_pool.h"
 #include "search/search_types.h"
-#include "search/threads.h"
 #include "support/threads.h"
 
 class MoveSelector;

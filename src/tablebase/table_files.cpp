@@ -1,4 +1,4 @@
-#include "search/tablebase_files.h"
+#include "tablebase/table_files.h"
 
 #include <algorithm>
 #include <cstdint>

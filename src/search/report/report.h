@@ -6,8 +6,8 @@
 #include <string>
 
 #include "board/board.h"
+#include "search/parallel/search_thread.h"
 #include "search/root_list.h"
-#include "search/search_thread.h"
 
 // At a search's start: "UCI_ShowWDL" and "UCI_ShowCurrLine" for its lines,
 // and no scored line written yet.

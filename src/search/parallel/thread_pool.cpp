@@ -5,12 +5,12 @@
 // search's results are read, so no worker is still searching when the next
 // search starts. What a worker does inside a search (helping at split nodes)
 // is the job's business.
-#include "search/threads.h"
+#include "search/parallel/thread_pool.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "search/search_thread.h"
+#include "search/parallel/search_thread.h"
 #include "search/tt.h"
 #include "support/threads.h"
 
