@@ -14,7 +14,7 @@ endif()
 
 set(engine ${PREFIX}/bin/tessaran)
 set(manual ${PREFIX}/share/man/man6/tessaran.6)
-foreach(path ${engine} ${manual} ${PREFIX}/share/doc/tessaran/README.md)
+foreach(path ${engine} ${manual} ${PREFIX}/share/doc/tessaran/README.md ${PREFIX}/share/doc/tessaran/CHANGES.md)
   if(NOT EXISTS ${path})
     message(FATAL_ERROR "not installed: ${path}\n${install_output}")
   endif()

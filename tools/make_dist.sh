@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The engines a user downloads, written to DIR (default dist): one per system
 # and instruction set, named for both, statically linked with the tablebase
-# prober compiled in, plus the README and the manual page.
+# prober compiled in, plus the README, the change log and the manual page.
 #
 #     tools/make_dist.sh [DIR]        (or "make dist")
 #
@@ -109,8 +109,8 @@ for entry in "${builds[@]}"; do
   fi
   echo "$file $line" >>"$out/SIGNATURES"
 done
-cp README.md "$out/README.md"
+cp README.md CHANGES.md "$out/"
 cp doc/tessaran.6 "$out/tessaran.6"
 (cd "$out" && sha256sum tessaran-* >SHA256SUMS)
 [ $failed -eq 0 ] || exit 1
-echo "signature $signature; the engines, README.md, tessaran.6, SIGNATURES and SHA256SUMS are in $out/"
+echo "signature $signature; the engines, README.md, CHANGES.md, tessaran.6, SIGNATURES and SHA256SUMS are in $out/"

@@ -1,5 +1,6 @@
-// The README's option table and version against what the engine binary
-// says in reply to "uci", so the user documentation cannot drift.
+// The README's option table and version, and the change log's newest
+// version, against what the engine binary says in reply to "uci", so the
+// user documentation cannot drift.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ TEST(Readme, OptionTableMatchesTheUciListing) {
         EXPECT_EQ(uci.count(name), 1u) << "in the README but not an option of the engine: " << name;
 }
 
-TEST(Readme, VersionSectionNamesTheEngine) {
+TEST(Readme, VersionSectionAndChangeLogNameTheEngine) {
     UciEngine engine;
     engine.send("uci");
     auto id = engine.read_until_prefix("id name ");
@@ -139,6 +140,12 @@ TEST(Readme, VersionSectionNamesTheEngine) {
     auto text = std::find_if(section + 1, lines.end(), [](const std::string& l) { return !l.empty(); });
     ASSERT_NE(text, lines.end());
     EXPECT_EQ(*text, id->substr(8) + ".");
+    // The newest entry of the change log is this version's.
+    auto changes = file_lines(std::string(TESSARAN_SOURCE_DIR) + "/CHANGES.md");
+    auto newest =
+        std::find_if(changes.begin(), changes.end(), [](const std::string& l) { return l.rfind("## ", 0) == 0; });
+    ASSERT_NE(newest, changes.end()) << "CHANGES.md has no version";
+    EXPECT_EQ(*newest, "## " + id->substr(8));
 }
 
 } // namespace
