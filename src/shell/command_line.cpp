@@ -10,6 +10,8 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
     command.words.assign(args.begin() + 1, args.end());
     if (first == "bench")
         command.mode = CommandLineMode::Bench;
+    else if (first == "tables")
+        command.mode = CommandLineMode::Tables;
     else if ((first == "--help" || first == "-h") && args.size() == 1)
         command.mode = CommandLineMode::Help;
     else if (first == "--version" && args.size() == 1)
@@ -23,6 +25,7 @@ std::string command_line_usage() {
     return "Usage: tessaran                  the UCI engine, on standard input and output\n"
            "       tessaran bench [<hash> <threads> [<depth>]]\n"
            "                                 the benchmark (no words: depth 10, the node-count signature)\n"
+           "       tessaran tables DIR...    checks the Syzygy table files in the directories\n"
            "       tessaran --help | --version";
 }
 

@@ -1,11 +1,12 @@
 // The words the engine is started with: none for the UCI loop, "bench" for
-// the benchmark, and the options every command-line program answers.
+// the benchmark, "tables" for the check of tablebase files, and the options
+// every command-line program answers.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class CommandLineMode { Uci, Bench, Help, Version, Refused };
+enum class CommandLineMode { Uci, Bench, Tables, Help, Version, Refused };
 
 struct CommandLine {
     CommandLineMode mode = CommandLineMode::Uci;

@@ -5,6 +5,7 @@
 #include "shell/command_input.h"
 #include "shell/command_line.h"
 #include "shell/engine.h"
+#include "shell/tables_command.h"
 #include "shell/uci.h"
 #include "support/output.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     case CommandLineMode::Version:
         write_line(version_lines());
         return 0;
+    case CommandLineMode::Tables:
+        return run_tables_command(command.words);
     case CommandLineMode::Refused:
         write_error("Unknown argument: " + std::string(argv[1]) + "\n" + command_line_usage());
         return 1;

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <system_error>
 
+#include "search/tablebase_checksums.h"
 #include "support/files.h"
 
 namespace fs = std::filesystem;
@@ -38,9 +40,9 @@ std::vector<std::string> split_path(const std::string& path) {
     return parts;
 }
 
-// The table files of one directory, sorted so that the notices come in a
-// fixed order; false when the directory cannot be listed.
-bool list_tables(const std::string& directory, std::vector<std::string>& names) {
+} // namespace
+
+bool list_table_files(const std::string& directory, std::vector<std::string>& names) {
     std::error_code error;
     fs::directory_iterator entries(directory, error), end;
     if (error)
@@ -52,27 +54,75 @@ bool list_tables(const std::string& directory, std::vector<std::string>& names) 
         if (is_table_name(name))
             names.push_back(name);
     }
+    // Sorted, so that notices and listings come in a fixed order.
     std::sort(names.begin(), names.end());
     return true;
 }
 
-} // namespace
+ChecksumMatch match_table_checksum(const std::string& name, const uint8_t tail[16]) {
+    static const char digits[] = "0123456789abcdef";
+    char hex[33];
+    for (int i = 0; i < 16; i++) {
+        hex[2 * i] = digits[tail[i] >> 4];
+        hex[2 * i + 1] = digits[tail[i] & 15];
+    }
+    hex[32] = '\0';
+    const TableChecksum* end = table_checksums + table_checksum_count;
+    const TableChecksum* entry = std::lower_bound(
+        table_checksums, end, name, [](const TableChecksum& e, const std::string& n) { return n.compare(e.name) > 0; });
+    ChecksumMatch match = ChecksumMatch::Unlisted;
+    for (; entry != end && name == entry->name; ++entry) {
+        if (std::strcmp(entry->hex, hex) == 0)
+            return ChecksumMatch::Matches;
+        match = ChecksumMatch::Differs;
+    }
+    return match;
+}
 
-bool is_sound_table_file(const std::string& name) {
+TableFileCheck check_table_file(const std::string& path) {
+    TableFileCheck check;
     std::error_code error;
-    if (!fs::is_regular_file(name, error))
-        return false;
-    const uintmax_t size = fs::file_size(name, error);
-    if (error || size % 64 != 16)
-        return false;
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return false;
-    uint8_t head[4] = {};
-    const bool read = std::fread(head, 1, 4, f) == 4;
-    std::fclose(f);
-    const uint8_t* magic = ends_with(name, ".rtbw") ? WdlMagic : DtzMagic;
-    return read && std::equal(head, head + 4, magic);
+    if (!fs::is_regular_file(path, error)) {
+        check.problem = "cannot be read";
+        return check;
+    }
+    check.size = fs::file_size(path, error);
+    std::ifstream in;
+    if (!error)
+        in.open(fs::path(path), std::ios::binary);
+    if (!in) {
+        check.problem = "cannot be read";
+        return check;
+    }
+    // A stream, not a FILE: its offsets have 64 bits on every system, and
+    // the largest tables are beyond 2 GB.
+    char head[4] = {};
+    uint8_t tail[16] = {};
+    const bool whole = check.size % 64 == 16 && in.read(head, 4) &&
+                       std::equal(head, head + 4, ends_with(path, ".rtbw") ? WdlMagic : DtzMagic,
+                                  [](char a, uint8_t b) { return uint8_t(a) == b; });
+    const bool tail_read =
+        whole && in.seekg(std::streamoff(check.size - 16)) && in.read(reinterpret_cast<char*>(tail), 16);
+    if (!whole) {
+        check.problem = "is damaged (cut short, empty, or no table)";
+        return check;
+    }
+    if (!tail_read) {
+        check.problem = "cannot be read";
+        return check;
+    }
+    switch (match_table_checksum(fs::path(path).filename().string(), tail)) {
+    case ChecksumMatch::Matches:
+        check.verdict = TableVerdict::Published;
+        break;
+    case ChecksumMatch::Unlisted:
+        check.verdict = TableVerdict::NotPublished;
+        break;
+    case ChecksumMatch::Differs:
+        check.problem = "is not the published table (cut short or damaged)";
+        break;
+    }
+    return check;
 }
 
 TablebaseFiles scan_tablebase_files(const std::string& path) {
@@ -86,15 +136,16 @@ TablebaseFiles scan_tablebase_files(const std::string& path) {
             continue;
         }
         std::vector<std::string> names;
-        if (!fs::is_directory(status) || !list_tables(directory, names)) {
+        if (!fs::is_directory(status) || !list_table_files(directory, names)) {
             found.notices.push_back("Syzygy directory " + directory + " cannot be read; skipped");
             continue;
         }
         found.directories.push_back(directory);
         for (const std::string& name : names) {
             const std::string full = directory + "/" + name;
-            if (!is_sound_table_file(full)) {
-                found.notices.push_back("Syzygy table " + full + " is damaged or cannot be read; skipped");
+            const TableFileCheck check = check_table_file(full);
+            if (check.verdict == TableVerdict::Damaged) {
+                found.notices.push_back("Syzygy table " + full + " " + check.problem + "; skipped");
                 found.skipped_any = true;
             } else if (names_taken.insert(name).second)
                 found.tables.push_back(full);

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,30 @@ struct TablebaseFiles {
 // ignored), and the *.rtbw and *.rtbz files in them.
 TablebaseFiles scan_tablebase_files(const std::string& path);
 
-// Whether the file at name looks like a whole table of its kind (".rtbw" or
-// ".rtbz"): a regular, readable file with the kind's first four bytes whose
-// size is 16 more than a multiple of 64, as every table file is.
-bool is_sound_table_file(const std::string& name);
+// The *.rtbw and *.rtbz files of one directory, sorted by name; false when
+// the directory cannot be listed.
+bool list_table_files(const std::string& directory, std::vector<std::string>& names);
+
+enum class ChecksumMatch { Unlisted, Matches, Differs };
+// Whether name (a file name without its directory) is a standard table's,
+// and if so whether tail, the file's last 16 bytes, is a value known for it.
+ChecksumMatch match_table_checksum(const std::string& name, const uint8_t tail[16]);
+
+enum class TableVerdict {
+    Published,    // a standard table, complete: its last 16 bytes are the value published for its name
+    NotPublished, // a name outside the standard set (a table made by oneself), whole by its size and first bytes
+    Damaged,      // cannot be read, not whole by its size or first bytes, or a standard name without its value
+};
+struct TableFileCheck {
+    TableVerdict verdict = TableVerdict::Damaged;
+    uintmax_t size = 0;  // bytes
+    std::string problem; // for a damaged file, what is wrong, e.g. "cannot be read"
+};
+// Checks the file at path (a ".rtbw" or ".rtbz"): a regular, readable file
+// with the kind's first four bytes whose size is 16 more than a multiple of
+// 64, as every table file is, and for a standard table's name, the value
+// published for it in its last 16 bytes. Reads 20 bytes of the file.
+TableFileCheck check_table_file(const std::string& path);
 
 // A legal position with the material a table's name gives ("KRPvKR": White
 // king, rook and pawn against king and rook), with no castling and no en

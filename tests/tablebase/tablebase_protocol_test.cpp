@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "harness/syzygy_tables.h"
+#include "harness/temp_dir.h"
 #include "harness/uci_engine.h"
 #include "search/search_fixture.h"
 #include "tablebase/probe.h"
@@ -117,6 +119,27 @@ TEST(TablebaseProtocol, SettingThePathReportsTheTablesAtOnce) {
     for (const std::string& line : board)
         EXPECT_EQ(line.rfind("Tablebases", 0), std::string::npos) << line;
     EXPECT_TRUE(e.set("SyzygyPath", "<empty>").empty());
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_EQ(e.read_stderr(), "");
+}
+
+// A table cut short to a size a whole one could have is named in a notice
+// of its own and left out; the others load.
+TEST(TablebaseProtocol, ACutTableIsNamedAndLeftOut) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(tables))
+        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+    std::filesystem::resize_file(dir.file("KQvKR.rtbw"), 10000);
+    std::filesystem::resize_file(dir.file("KRvKN.rtbz"), 16);
+    Engine e;
+    EXPECT_EQ(e.set("SyzygyPath", dir.path),
+              (std::vector<std::string>{"info string Syzygy table " + dir.file("KQvKR.rtbw") +
+                                            " is not the published table (cut short or damaged); skipped",
+                                        "info string Syzygy table " + dir.file("KRvKN.rtbz") +
+                                            " is not the published table (cut short or damaged); skipped",
+                                        "info string Syzygy tables: 68 files, up to 4 pieces"}));
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
     EXPECT_EQ(e.read_stderr(), "");

@@ -150,7 +150,7 @@ TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
     };
     cut("KRvK.rtbw", 100);    // cut short
     cut("KBNvK.rtbz", 0);     // empty
-    cut("KQvKR.rtbw", 10000); // cut short, by chance to a size a whole table could have
+    cut("KQvKR.rtbw", 10000); // cut short to a size a whole table could have: its last bytes tell
     {
         std::ofstream junk(dir.file("KPvK.rtbw"), std::ios::binary | std::ios::trunc);
         junk << std::string(208, 'x'); // no table, in the size of one
@@ -174,22 +174,58 @@ TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
         written = output.text();
     }
     EXPECT_EQ(written, "") << "the library wrote to the process's output";
-    // One notice for the missing directory, one per damaged file but the
-    // last, whose damage no outward sign shows, and the summary.
-    ASSERT_EQ(notices.size(), 5u);
+    // One notice for the missing directory, one per damaged file and the summary.
+    ASSERT_EQ(notices.size(), 6u);
     EXPECT_NE(notices[0].find(missing), std::string::npos) << notices[0];
+    EXPECT_EQ(notices[3],
+              "Syzygy table " + dir.file("KQvKR.rtbw") + " is not the published table (cut short or damaged); skipped");
     for (const char* name : {"KBNvK.rtbz", "KPvK.rtbw", "KRvK.rtbw"}) {
         bool named = false;
         for (const std::string& n : notices)
             named |= n.find(dir.file(name)) != std::string::npos;
         EXPECT_TRUE(named) << name;
     }
-    EXPECT_EQ(notices.back(), "Syzygy tables: 67 files, up to 4 pieces");
+    EXPECT_EQ(notices.back(), "Syzygy tables: 66 files, up to 4 pieces");
     EXPECT_TRUE(safe_for_guis(notices));
     EXPECT_TRUE(answers[0]);
     EXPECT_EQ(kq, TablebaseWin);
     EXPECT_FALSE(answers[1]);
     EXPECT_FALSE(answers[2]);
+}
+
+// Every table cut by 64 bytes, the cut that the size and the first bytes
+// cannot show: none reaches the library, and no probe crashes it.
+TEST(Tablebases, TablesCutToAWholeLookingSizeNeverReachTheLibrary) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    init_eval_tables();
+    TempDir dir;
+    int cut = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tables)) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() != ".rtbw" && e.path().extension() != ".rtbz")
+            continue;
+        std::filesystem::copy_file(e.path(), dir.file(name));
+        std::filesystem::resize_file(dir.file(name), std::filesystem::file_size(e.path()) - 64);
+        cut++;
+    }
+    std::vector<std::string> notices;
+    TablebaseResult result = TablebaseDraw;
+    bool answered = true;
+    std::string written;
+    {
+        CapturedDescriptors output;
+        notices = load_tablebases(dir.path);
+        answered = probe_wdl(position("r3k3/8/8/8/8/8/8/3QK3 w - - 0 1"), result);
+        written = output.text();
+    }
+    EXPECT_EQ(written, "");
+    ASSERT_EQ(int(notices.size()), cut + 1);
+    for (int i = 0; i < cut; i++)
+        EXPECT_NE(notices[i].find(" is not the published table (cut short or damaged); skipped"), std::string::npos)
+            << notices[i];
+    EXPECT_EQ(notices.back(), "Syzygy tables: none loaded, no sound table files in " + dir.path);
+    EXPECT_EQ(tablebase_pieces(), 0);
+    EXPECT_FALSE(answered);
 }
 
 TEST(Tablebases, APathOfNoTablesSaysSo) {
