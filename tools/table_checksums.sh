@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Writes the engine's built-in table of the standard Syzygy tables' checksums
-# (src/search/tablebase_checksums.cpp) from the published lists, one line
+# (src/tablebase/checksums.cpp) from the published lists, one line
 # "NAME: 32 hex digits" each, and tools/table_checksums/other_values.txt:
 #
-#     tools/table_checksums.sh ../shared/data/syzygy-checksums > src/search/tablebase_checksums.cpp
+#     tools/table_checksums.sh ../shared/data/syzygy-checksums > src/tablebase/checksums.cpp
 #
 # The entries are sorted by name (byte order), as the lookup's binary search
 # needs; a name may have more than one value.
@@ -21,17 +21,20 @@ published=$(cat "${files[@]}" | grep -cE '^K[KQRBNP]*v[KQRBNP]*\.rtb[wz]: [0-9a-
 cat <<HEAD
 // The checksums of the standard Syzygy tables, written by tools/table_checksums.sh:
 //
-//     tools/table_checksums.sh ../shared/data/syzygy-checksums > src/search/tablebase_checksums.cpp
+//     tools/table_checksums.sh ../shared/data/syzygy-checksums > src/tablebase/checksums.cpp
 //
 // $published values as the generator's authors published them (3 to 7 pieces), and the
 // few of tools/table_checksums/other_values.txt; sorted by name.
-#include "search/tablebase_checksums.h"
+#include "tablebase/checksums.h"
 
+// One entry a line, so that a line here is a line of the lists.
+// clang-format off
 const TableChecksum table_checksums[] = {
 HEAD
 echo "$entries" | awk -F': ' '{ printf "    {\"%s\", \"%s\"},\n", $1, $2 }'
 cat <<TAIL
 };
+// clang-format on
 
 const int table_checksum_count = int(sizeof(table_checksums) / sizeof(table_checksums[0]));
 TAIL

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "search/tablebase_files.h"
 #include "support/output.h"
+#include "tablebase/table_files.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <set>
 #include <system_error>
 
-#include "search/tablebase_checksums.h"
 #include "support/files.h"
+#include "tablebase/checksums.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 
 #include "harness/syzygy_tables.h"
 #include "harness/temp_dir.h"
-#include "search/tablebase_checksums.h"
-#include "search/tablebase_files.h"
+#include "tablebase/checksums.h"
+#include "tablebase/table_files.h"
 
 namespace {
 
