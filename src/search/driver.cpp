@@ -42,7 +42,7 @@ Value search_root(SearchThread& thread, int iteration) {
     if (list.count == 0 || search_aborted())
         return best;
     // Extensions as at a PV node, without the single-reply and mate-threat terms.
-    MoveLoop loop{board, plies, thread, 0, OnePly * iteration, NodePv, dc, false};
+    MoveLoop loop{board, plies, thread, 0, OnePly * iteration, NodePv, dc, false, false};
     for (int i = 0; i < list.count; i++) {
         s.root_fail_high.store(false, std::memory_order_relaxed);
         s.root_move_ordinal.store(i + 1, std::memory_order_relaxed);

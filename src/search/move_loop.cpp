@@ -74,6 +74,15 @@ bool reducible_move(const PlyState& p, Move m, const MoveFacts& f) {
     return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
 }
 
+bool quiet_pruning_allowed(Depth depth, bool in_check) {
+    return search_params.futility_main && depth < search_params.selective_depth && !in_check;
+}
+
+bool history_prunes(const MoveLoop& loop, const MoveStep& step, int number) {
+    return futility_candidate(loop, step) && number >= loop.depth + 2 &&
+           prunable_quiet_move(loop.board, step.move, loop.plies[loop.ply].threat_move, loop.depth);
+}
+
 MoveStep prepare_move(const MoveLoop& loop, Move move, bool single_reply) {
     MoveStep step;
     step.move = move;
@@ -116,4 +125,16 @@ void note_score_drop(int ply, Value value) {
     int n = current_iteration();
     if (ply == 1 && n >= 2 && -value <= search_state.iteration_score[n - 1] - ScoreDropMargin)
         search_state.score_dropped.store(true, std::memory_order_relaxed);
+}
+
+bool pv_value_raises_alpha(const MoveLoop& loop, Move move, Value value, Value alpha, PlyState* node_ply) {
+    note_score_drop(loop.ply, value);
+    if (value <= alpha)
+        return false;
+    if (value == mate_in(loop.ply + 1)) {
+        loop.plies[loop.ply].mate_killer = move;
+        if (node_ply)
+            node_ply->mate_killer = move;
+    }
+    return true;
 }

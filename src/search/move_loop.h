@@ -1,8 +1,10 @@
 // One move of a node's move loop, written once for the four loops that search
 // moves below the root (the PV and scout nodes of one thread, and the same two
 // at a node shared by several threads): the facts about the move, its
-// extension, and the late-move reduction and re-search ladder from making the
-// move to unmaking it. What a loop does with the value stays with the loop.
+// extension, the pruning of late quiet moves, the late-move reduction and
+// re-search ladder from making the move to unmaking it, and what a PV node
+// makes of the value. A rule changed here changes one-thread and many-thread
+// play alike.
 #pragma once
 
 #include "board/board.h"
@@ -46,7 +48,12 @@ struct MoveLoop {
     NodeKind kind;        // which column of the extension and reduction parameters
     Bitboard discoverers; // discovery candidates of the side to move
     bool mate_threat;     // the opponent threatens mate (never known at the root or a shared node)
+    bool quiet_pruning;   // late quiet moves may be pruned here: quiet_pruning_allowed
 };
+
+// Whether a null-window node prunes late quiet moves at all: the option is
+// on, the node is shallower than "Selective Plies" and not in check.
+bool quiet_pruning_allowed(Depth depth, bool in_check);
 
 // A move prepared for its search.
 struct MoveStep {
@@ -64,6 +71,16 @@ MoveStep prepare_move(const MoveLoop& loop, Move move, bool single_reply);
 inline bool pruning_candidate(const MoveStep& step) {
     return step.extension == 0 && !step.facts.capture && !step.facts.passed_push && !promotion(step.move);
 }
+// Whether the move is skipped unsearched at a node that prunes quiet moves:
+// a pruning candidate at `number` (1-based) depth + 2 or later whose history
+// and the threat found at the node let it go (prunable_quiet_move).
+bool history_prunes(const MoveLoop& loop, const MoveStep& step, int number);
+// Whether futility pruning may look at the move: a pruning candidate at a
+// node that prunes quiet moves. The margin and the evaluation are the
+// one-thread loop's; a shared node has no static evaluation at hand.
+inline bool futility_candidate(const MoveLoop& loop, const MoveStep& step) {
+    return loop.quiet_pruning && pruning_candidate(step);
+}
 // Makes the move, searches it and unmakes it; `number` is its 1-based place
 // among the node's moves. The first move of a PV node gets the full window;
 // every other move a null window first, reduced when late and quiet, searched
@@ -74,3 +91,11 @@ Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value 
 // At ply 1: sets the score-dropped flag when the move's score fell far
 // below the previous iteration's root score.
 void note_score_drop(int ply, Value value);
+
+// What a PV node makes of a move that scored above its best so far, in the
+// one-thread loop and at a shared node alike: the score drop is noted, and
+// when the value beats alpha, a mate in one becomes the mate killer of the
+// thread's ply (and of `node_ply` besides, a shared node's in its master's
+// stack). True when alpha rose: the caller then raises it and takes the
+// move's line as the node's.
+bool pv_value_raises_alpha(const MoveLoop& loop, Move move, Value value, Value alpha, PlyState* node_ply = nullptr);

@@ -250,7 +250,7 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
     // Search the moves: the first with the full window, the others with a
     // null window first (reduced when late and quiet), re-searched when they
     // turn out better than alpha.
-    MoveLoop loop{board, plies, thread, ply, depth, NodePv, dc, mate_threat};
+    MoveLoop loop{board, plies, thread, ply, depth, NodePv, dc, mate_threat, false};
     Value best = -ValueInfinite;
     Value old_alpha = alpha;
     Move searched[MaxMoves];
@@ -262,13 +262,10 @@ Value pv_search(Board& board, PlyState* plies, Value alpha, Value beta, Depth de
         Value value = search_move(loop, step, move_count, alpha, beta);
         if (value > best) {
             best = value;
-            if (value > alpha) {
+            if (pv_value_raises_alpha(loop, move, value, alpha)) {
                 alpha = value;
                 copy_pv_up(plies, ply);
-                if (value == mate_in(ply + 1))
-                    here.mate_killer = move;
             }
-            note_score_drop(ply, value);
         }
         // Share the remaining moves with idle threads; a successful split
         // has searched them all.
@@ -366,10 +363,10 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
     // The moves, with history and futility pruning of late quiet moves
     // and late-move reductions.
     MoveSelector selector(board, false, hash_move, here.mate_killer, here.killer1, here.killer2, depth);
-    bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !check_here;
     Value futility_value = ValueNone;
     Bitboard dc = discovery_candidates(board, us);
-    MoveLoop loop{board, plies, thread, ply, depth, NodeNonPv, dc, mate_threat};
+    MoveLoop loop{
+        board, plies, thread, ply, depth, NodeNonPv, dc, mate_threat, quiet_pruning_allowed(depth, check_here)};
     Value best = -ValueInfinite;
     Move searched[MaxMoves];
     int move_count = 0;
@@ -378,18 +375,16 @@ Value scout_search(Board& board, PlyState* plies, Value beta, Depth depth, int p
         MoveStep step = prepare_move(loop, move, check_here && selector.move_count() == 1);
         searched[move_count++] = move;
 
-        if (futility_allowed && pruning_candidate(step)) {
-            if (move_count >= depth + 2 && prunable_quiet_move(board, move, here.threat_move, depth))
+        if (history_prunes(loop, step, move_count))
+            continue;
+        if (futility_candidate(loop, step) && depth < FutilityMaxDepth && rough < beta) {
+            if (futility_value == ValueNone)
+                futility_value =
+                    static_eval(board, thread) +
+                    (depth < 4 ? search_params.futility_margin_1 : search_params.futility_margin_2 + 32 * (depth - 4));
+            if (futility_value < beta) {
+                best = std::max(best, futility_value);
                 continue;
-            if (depth < FutilityMaxDepth && rough < beta) {
-                if (futility_value == ValueNone)
-                    futility_value =
-                        static_eval(board, thread) + (depth < 4 ? search_params.futility_margin_1
-                                                                : search_params.futility_margin_2 + 32 * (depth - 4));
-                if (futility_value < beta) {
-                    best = std::max(best, futility_value);
-                    continue;
-                }
             }
         }
 

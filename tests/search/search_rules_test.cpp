@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/uci_engine.h"
+#include "search/history.h"
 #include "search/move_loop.h"
 #include "search/search.h"
 #include "search_fixture.h"
@@ -82,6 +83,88 @@ TEST(CopyPvUp, PrependsTheCurrentMoveToTheChildLine) {
     EXPECT_EQ(plies[2].pv[3], 22u);
     EXPECT_EQ(plies[2].pv[4], 33u);
     EXPECT_EQ(plies[2].pv[5], MoveNone);
+}
+
+// The pruning of late quiet moves, which the one-thread scout loop and a
+// shared node's loop both ask: a change to the rule reaches both.
+TEST(QuietPruning, HistoryPruningFollowsOneRule) {
+    init_search_tables();
+    reset_options();
+    search_params = read_search_params();
+    const Depth selective = search_params.selective_depth;
+    const struct {
+        const char* fen;
+        const char* move;
+        bool futility_option; // "Futility Pruning (Main Search)"
+        Depth depth;
+        int number;   // the move's place among the node's moves
+        int failures; // the move's failures in the history
+        bool pruned;
+        const char* why;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", true, 8, 10, 1, true, "late, quiet, failed before"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", true, 8, 9, 1, false, "one place too early: depth + 2"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", true, 8, 10, 0, false, "no history against it"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", false, 8, 10, 1, false, "the option off"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a7", true, selective, 99, 1, false, "not below Selective Plies"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", true, 8, 10, 1, false, "a check is extended"},
+        {"4k3/8/8/8/8/8/r7/R3K3 w - - 0 1", "a1a2", true, 8, 10, 1, false, "a capture"},
+        {"4k3/8/8/8/8/8/8/R3K2r w - - 0 1", "e1d2", true, 8, 10, 1, false, "in check"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.why) + ": " + c.fen + " " + c.move);
+        Board b = board_from(c.fen);
+        Move m = legal_move(b, c.move);
+        history_table.clear();
+        for (int i = 0; i < c.failures; i++)
+            history_table.record_failure(b.placement[origin(m)], destination(m));
+        search_params.futility_main = c.futility_option;
+        static PlyState plies[PlyStackSize];
+        plies[1] = PlyState{};
+        MoveLoop loop{b,
+                      plies,
+                      search_threads[0],
+                      1,
+                      c.depth,
+                      NodeNonPv,
+                      discovery_candidates(b, b.side_to_move),
+                      false,
+                      quiet_pruning_allowed(c.depth, in_check(b))};
+        MoveStep step = prepare_move(loop, m, false);
+        EXPECT_EQ(history_prunes(loop, step, c.number), c.pruned);
+    }
+    history_table.clear();
+    search_params = read_search_params();
+}
+
+// What a PV node makes of a better value, in the one-thread loop and at a
+// shared node alike: alpha rises only above it, and a mate in one becomes
+// the mate killer of the thread's ply and of the shared node's.
+TEST(PvNodeValue, AlphaAndTheMateKillerFollowOneRule) {
+    init_search_tables();
+    const int ply = 3;
+    const Move move = make_move_word(sq("a1"), sq("a8"));
+    const struct {
+        Value value, alpha;
+        bool raises, mate_killer;
+    } cases[] = {
+        {50, 40, true, false},
+        {40, 40, false, false},
+        {mate_in(ply + 1), 40, true, true},
+        {mate_in(ply + 1), mate_in(ply + 1), false, false},
+        {mate_in(ply + 3), 40, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " against alpha " + std::to_string(c.alpha));
+        Board b = board_from("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+        static PlyState plies[PlyStackSize];
+        plies[ply] = PlyState{};
+        PlyState node_ply{};
+        MoveLoop loop{b, plies, search_threads[0], ply, 8, NodePv, 0, false, false};
+        EXPECT_EQ(pv_value_raises_alpha(loop, move, c.value, c.alpha, &node_ply), c.raises);
+        EXPECT_EQ(plies[ply].mate_killer == move, c.mate_killer);
+        EXPECT_EQ(node_ply.mate_killer == move, c.mate_killer);
+    }
 }
 
 // Each thread caches its evaluations during a search. A search after a

@@ -221,18 +221,23 @@ void shared_scout_search(SplitNode& node, SearchThread& thread, PlyState* plies)
     const int ply = node.ply;
     const Depth depth = node.depth;
     const Value beta = node.beta;
-    PlyState& here = plies[ply];
-    MoveLoop loop{board, plies, thread, ply, depth, NodeNonPv, node.discoverers, false};
     // Only history pruning here: a shared node has no static evaluation at hand.
-    bool futility_allowed = search_params.futility_main && depth < search_params.selective_depth && !in_check(board);
+    MoveLoop loop{board,
+                  plies,
+                  thread,
+                  ply,
+                  depth,
+                  NodeNonPv,
+                  node.discoverers,
+                  false,
+                  quiet_pruning_allowed(depth, in_check(board))};
     Move move;
     int number = 0;
     // Moves until a cut-off, a stop or the end of the node's moves.
     while (node.best.load(std::memory_order_relaxed) < beta && !stopping(thread) &&
            (move = fetch_move(node, number)) != MoveNone) {
         MoveStep step = prepare_move(loop, move, false);
-        if (futility_allowed && pruning_candidate(step) && number >= depth + 2 &&
-            prunable_quiet_move(board, move, here.threat_move, depth))
+        if (history_prunes(loop, step, number))
             continue;
         Value value = search_move(loop, step, number, beta - 1, beta);
         if (stopping(thread))
@@ -254,8 +259,7 @@ void shared_pv_search(SplitNode& node, SearchThread& thread, PlyState* plies) {
     Board board = node.board;
     const int ply = node.ply;
     const Value beta = node.beta;
-    PlyState& here = plies[ply];
-    MoveLoop loop{board, plies, thread, ply, node.depth, NodePv, node.discoverers, false};
+    MoveLoop loop{board, plies, thread, ply, node.depth, NodePv, node.discoverers, false, false};
     Move move;
     int number = 0;
     while (node.alpha.load(std::memory_order_relaxed) < beta && !stopping(thread) &&
@@ -269,17 +273,12 @@ void shared_pv_search(SplitNode& node, SearchThread& thread, PlyState* plies) {
         LockGuard guard(node.lock);
         if (value > node.best.load() && !stopping(thread)) {
             node.best = value;
-            if (value > node.alpha.load()) {
+            if (pv_value_raises_alpha(loop, move, value, node.alpha.load(), &node.master_plies[ply])) {
                 node.alpha = value;
                 publish_line(node, plies);
-                if (value == mate_in(ply + 1)) {
-                    here.mate_killer = move;
-                    node.master_plies[ply].mate_killer = move;
-                }
                 if (value >= beta)
                     finish_node(node, thread.index);
             }
-            note_score_drop(ply, value);
         }
     }
 }
