@@ -2,7 +2,7 @@
 # with book beside search (the shell calls it; the search does not) and the
 # tablebases beside eval (they need only the board; the search and the shell
 # call them). Every #include "folder/..." in src/ is checked against that
-# order. A subsystem's rooms (search/parallel, search/report) belong to its
+# order. A subsystem's rooms (search/parallel, search/report, search/strength) belong to its
 # layer, and every room is named here, so a new folder is placed before it is
 # used; the parallel search writes nothing itself (its results reach the user
 # through the reports), so search/parallel includes nothing of search/report. The system's
@@ -21,7 +21,7 @@ set(rank_tablebase 2)
 set(rank_search 3)
 set(rank_book 3)
 set(rank_shell 4)
-set(rooms search/parallel search/report)
+set(rooms search/parallel search/report search/strength)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 if(NOT sources)

@@ -13,6 +13,7 @@
 #include "search/requests.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/strength/weaker_player.h"
 #include "search/tablebase_root.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -129,8 +130,41 @@ void start_parallel_search() {
 // (wait_for_workers then waits until none searches any more).
 void stop_parallel_search() { idle_loops_end = true; }
 
+// A level searches on one thread (so that its node budget buys the same
+// search on every machine), without tablebases (a level converts endgames by
+// its own search, as a player of its rating would), and with at least its
+// candidates as MultiPV lines.
+SearchSettings settings_at_level(SearchSettings settings, const StrengthLevel& level) {
+    settings.threads = 1;
+    settings.multi_pv = std::max(settings.multi_pv, level.candidates);
+    settings.tablebases.probe_limit = 0;
+    return settings;
+}
+
+// A level's answer: the move it chooses becomes the root line, a timed move
+// takes a person's time (never beyond the time planned for it), and the line
+// of the move played is the last one shown before "bestmove".
+void play_at_level(const Board& root, const SearchLimits& limits, const StrengthLevel& level, PlyState* plies) {
+    if (root_list.count == 0)
+        return;
+    const RootCandidate& played = root_list.moves[choose_candidate(root_list, level)];
+    copy_line(plies[0].pv, played.pv, PvCapacity);
+    const SearchState& s = search_state;
+    const int drawn = level_think_time(time_control.time_target);
+    int pause = 0;
+    if (limits.move_time != 0)
+        pause = limits.move_time;
+    else if (!s.unbounded_search.load(std::memory_order_relaxed))
+        pause = drawn;
+    const int left = pause - elapsed_ms();
+    if (root_list.count > 1 && left > 0 && !s.stop_requested.load() && !s.quit_requested.load())
+        wait_for_stop_within(left);
+    const int iteration = s.iteration.load(std::memory_order_relaxed);
+    report_pv_line(root, std::max(1, search_aborted() ? iteration - 1 : iteration), played, played.score, plies[0].pv);
+}
+
 // Iterative deepening; returns SearchQuit when "quit" ended a wait.
-SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
+SearchOutcome iterate(const Board& board, const SearchLimits& limits, const StrengthLevel& level) {
     SearchThread& thread = search_threads[0];
     SearchState& s = search_state;
     PlyState* plies = thread.plies;
@@ -188,7 +222,10 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
             break;
         }
     }
-    if (search_aborted())
+    // A level's node budget ends a search as its own limits do.
+    if (level_budget_spent())
+        ended_by_itself = true;
+    else if (search_aborted())
         ended_by_itself = false;
 
     // The other threads stop. The answer does not wait for them (a thread
@@ -210,16 +247,18 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits) {
 
     // A ponder search waits for "ponderhit" or "stop", which may have come
     // already; so does an "infinite" search that ended by itself, for "stop".
-    if (s.ponder_mode.load(std::memory_order_relaxed) || (limits.wait_for_stop && ended_by_itself))
+    const bool pondering = s.ponder_mode.load(std::memory_order_relaxed);
+    if (pondering || (limits.wait_for_stop && ended_by_itself))
         wait_for_workers();
-    if (s.ponder_mode.load(std::memory_order_relaxed)) {
+    if (pondering) {
         if (wait_for_release(true) == WaitQuit)
             return SearchQuit;
-    } else {
-        if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
-            return SearchQuit;
+    } else if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
+        return SearchQuit;
+    if (level.active)
+        play_at_level(thread.board, limits, level, plies);
+    if (!pondering)
         report_final_figures();
-    }
     // The answer, with the move to ponder on when the line has one.
     std::string answer = "bestmove " + move_text(plies[0].pv[0]);
     if (plies[0].pv[0] != MoveNone && plies[0].pv[1] != MoveNone)
@@ -263,7 +302,10 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     time_control.time_bonus = 0;
     // Options and the log header; the other threads join once the root list
     // is built (iterate).
-    apply_search_settings(board, settings);
+    const StrengthLevel level = level_for_settings(settings.strength);
+    apply_search_settings(board, level.active ? settings_at_level(settings, level) : settings);
+    if (level.active)
+        prepare_level_choice(settings.strength.seed);
     log_header(board, limits);
     // Time.
     allot_time(limits.time, limits.increment, limits.moves_to_go, s.ponder_enabled, settings.move_overhead);
@@ -272,6 +314,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
     time_control.depth_limit = limits.depth;
     time_control.node_limit = limits.nodes < 0 ? 1 : limits.nodes;
     s.node_limit.store(uint64_t(time_control.node_limit), std::memory_order_relaxed);
+    time_control.level_nodes = level.node_budget;
     time_control.poll_interval = DefaultPollInterval;
     if (limits.depth != 0)
         s.unbounded_search.store(true, std::memory_order_relaxed);
@@ -290,7 +333,7 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);
     plan_first_poll();
     // The search.
-    SearchOutcome outcome = iterate(board, limits);
+    SearchOutcome outcome = iterate(board, limits, level);
     // The log is closed after every search, so each one appends its own record.
     log_close();
     // After "quit" the caller ends the process (SearchQuit).

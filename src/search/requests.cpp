@@ -1,5 +1,7 @@
 #include "search/requests.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -116,5 +118,13 @@ WaitResult wait_for_release(bool ponderhit_ends) {
     release().condition.wait(lock, [&] {
         return s.quit_requested.load() || s.stop_requested.load() || (ponderhit_ends && s.ponderhit_requested.load());
     });
+    return s.quit_requested.load() ? WaitQuit : WaitEnded;
+}
+
+WaitResult wait_for_stop_within(int milliseconds) {
+    const SearchState& s = search_state;
+    std::unique_lock<std::mutex> lock(release().mutex);
+    release().condition.wait_for(lock, std::chrono::milliseconds(std::max(0, milliseconds)),
+                                 [&] { return s.quit_requested.load() || s.stop_requested.load(); });
     return s.quit_requested.load() ? WaitQuit : WaitEnded;
 }

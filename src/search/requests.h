@@ -40,3 +40,5 @@ bool quit_was_requested();
 // Blocks until stop or quit (or, when ponderhit_ends, a ponderhit) has been
 // requested: the answer of a finished ponder or infinite search waits here.
 WaitResult wait_for_release(bool ponderhit_ends);
+// Blocks for at most the given ms, or until stop or quit has been requested.
+WaitResult wait_for_stop_within(int milliseconds);

@@ -7,6 +7,7 @@
 
 #include "eval/weights.h"
 #include "search/search_state.h"
+#include "search/strength/weaker_player.h"
 #include "search/tablebases.h"
 
 struct SearchSettings {
@@ -24,6 +25,7 @@ struct SearchSettings {
     EvalOptions eval{};              // the evaluation weights' options
     int threads = 0;                 // "Threads"
     TablebaseSettings tablebases{};  // "SyzygyProbeDepth", "SyzygyProbeLimit", "Syzygy50MoveRule"
+    StrengthSettings strength{};     // "UCI_LimitStrength", "UCI_Elo", "Strength Seed"
 };
 
 struct Board;

@@ -34,6 +34,16 @@ void on_ponderhit(int elapsed) {
         raise_abort();
 }
 
+// The nearer of the node limit and a level's node budget (one is not 0).
+uint64_t first_node_limit() {
+    const TimeControl& tc = time_control;
+    if (tc.node_limit == 0)
+        return tc.level_nodes;
+    if (tc.level_nodes == 0)
+        return uint64_t(tc.node_limit);
+    return std::min(uint64_t(tc.node_limit), tc.level_nodes);
+}
+
 // The nodes thread 0 may count before the next poll. A node limit is met
 // exactly on one thread, which alone counts: the poll comes at the limit
 // itself. With helpers thread 0 polls as often as a helper checks the total:
@@ -41,9 +51,9 @@ void on_ponderhit(int elapsed) {
 // limit by most of the step when the system stopped running them meanwhile.
 int nodes_to_next_poll() {
     const TimeControl& tc = time_control;
-    if (tc.node_limit == 0)
+    if (tc.node_limit == 0 && tc.level_nodes == 0)
         return tc.poll_interval;
-    const uint64_t total = total_nodes(), limit = uint64_t(tc.node_limit);
+    const uint64_t total = total_nodes(), limit = first_node_limit();
     if (total >= limit)
         return 1;
     const int threads = active_threads.load(std::memory_order_relaxed);
@@ -59,6 +69,12 @@ void check_node_limit() {
     const uint64_t limit = search_state.node_limit.load(std::memory_order_relaxed);
     if (limit != 0 && !search_state.ponder_mode.load(std::memory_order_relaxed) && total_nodes() >= limit)
         raise_abort();
+}
+
+bool level_budget_spent() {
+    const uint64_t budget = time_control.level_nodes;
+    return budget != 0 && search_aborted() && total_nodes() >= budget && !search_state.stop_requested.load() &&
+           !search_state.quit_requested.load();
 }
 
 bool time_is_up(int t) {
@@ -132,6 +148,10 @@ void poll() {
         if (tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
             raise_abort();
     }
+    // A level searches no further on the opponent's time than on its own;
+    // the root list's quiescence searches (iteration 1) always finish.
+    if (tc.level_nodes != 0 && current_iteration() >= 2 && total_nodes() >= tc.level_nodes)
+        raise_abort();
     // 3. The progress line, once a second, while the search goes on: when it
     //    ends the final figures follow at once.
     if (t < 1000 || tc.last_info_time > t)

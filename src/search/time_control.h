@@ -16,6 +16,7 @@ struct TimeControl {
     int fixed_move_time = 0;  // "movetime", 0 = none
     int depth_limit = 0;      // "depth" in plies, 0 = none
     int node_limit = 0;       // "nodes", 0 = none
+    uint64_t level_nodes = 0; // a level's node budget (held while pondering too), 0 = none
     int poll_interval = 4096; // thread-0 nodes between polls of the clock
     int next_poll = 4096;     // thread-0 nodes to the next poll: fewer as a node limit nears
     int last_info_time = 0;   // elapsed time of the last progress line; kept across searches
@@ -60,6 +61,9 @@ bool time_is_up(int elapsed);
 // Takes a ponderhit request, writes the once-a-second progress line and
 // raises the abort flag when a limit is reached.
 void poll();
+
+// Whether a level's node budget ended the search.
+bool level_budget_spent();
 
 // Sets next_poll for the search's start, before any node is counted.
 void plan_first_poll();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "search/strength/elo_to_strength.h"
 #include "shell/options.h"
 
 namespace option_defaults {
@@ -117,6 +118,9 @@ inline constexpr OptionTable table = {{
     check("UCI_ShowCurrLine", "false"),
     check("UCI_ShowWDL", "false"),
     check("UCI_Chess960", "false"),
+    check("UCI_LimitStrength", "false"),
+    spin("UCI_Elo", "1500", LimitedEloMin, LimitedEloMax),
+    spin("Strength Seed", "0", 0, 2147483647),
     text("SyzygyPath", "<empty>"),
     spin("SyzygyProbeDepth", "1", 1, 100),
     spin("SyzygyProbeLimit", "7", 0, 7),

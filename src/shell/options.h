@@ -27,7 +27,7 @@ struct OptionRecord {
     char combo_values[8][64];
 };
 
-constexpr int OptionCount = 64;
+constexpr int OptionCount = 67;
 // Longest value text a field holds; longer values are refused.
 constexpr int OptionValueCapacity = 299;
 

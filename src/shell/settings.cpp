@@ -124,6 +124,8 @@ SearchSettings read_search_settings() {
     s.params = read_search_params();
     s.eval = read_eval_options();
     s.threads = spin<option_slot("Threads")>();
+    s.strength = {check<option_slot("UCI_LimitStrength")>(), spin<option_slot("UCI_Elo")>(),
+                  uint32_t(spin<option_slot("Strength Seed")>())};
     s.tablebases = {spin<option_slot("SyzygyProbeDepth")>(), spin<option_slot("SyzygyProbeLimit")>(),
                     check<option_slot("Syzygy50MoveRule")>()};
     return s;
@@ -131,7 +133,9 @@ SearchSettings read_search_settings() {
 
 BookSettings read_book_settings() {
     BookSettings b;
-    b.own_book = check<option_slot("OwnBook")>();
+    // A level plays its openings by its own search, with its own mistakes:
+    // book moves would play them a master's way.
+    b.own_book = check<option_slot("OwnBook")>() && !check<option_slot("UCI_LimitStrength")>();
     b.file_name = text<option_slot("Book File")>();
     return b;
 }

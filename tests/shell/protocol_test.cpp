@@ -79,6 +79,9 @@ std::vector<std::string> expected_uci_listing() {
         "option name UCI_ShowCurrLine type check default false",
         "option name UCI_ShowWDL type check default false",
         "option name UCI_Chess960 type check default false",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 1500 min 1000 max 2700",
+        "option name Strength Seed type spin default 0 min 0 max 2147483647",
         "option name SyzygyPath type string default <empty>",
         "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
         "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
@@ -92,7 +95,7 @@ TEST(Protocol, UciListsIdentityEveryOptionAndUciok) {
     std::vector<std::string> lines;
     ASSERT_TRUE(engine.read_until_prefix("uciok", 10000, &lines));
     auto options = expected_uci_listing();
-    ASSERT_EQ(options.size(), 64u);
+    ASSERT_EQ(options.size(), 67u);
     ASSERT_EQ(lines.size(), options.size() + 3);
     EXPECT_EQ(lines[0], "id name Tessaran 2.2 MV");
     EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);

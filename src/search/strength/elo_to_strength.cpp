@@ -1,0 +1,34 @@
+#include "search/strength/elo_to_strength.h"
+
+namespace {
+
+// Ratings on the CCRL Blitz scale, against the strength that plays them. The
+// first and last ratings are the option's range.
+constexpr EloStrengthPoint elo_to_strength[] = {
+    {1000, 0.0},
+    {1800, 45.0},
+    {2700, 92.0},
+};
+
+constexpr int PointCount = int(sizeof(elo_to_strength) / sizeof(elo_to_strength[0]));
+static_assert(elo_to_strength[0].elo == LimitedEloMin && elo_to_strength[PointCount - 1].elo == LimitedEloMax,
+              "the table spans the range of UCI_Elo");
+
+} // namespace
+
+const EloStrengthPoint* elo_strength_points(int& count) {
+    count = PointCount;
+    return elo_to_strength;
+}
+
+double strength_for_elo(int elo) {
+    if (elo <= elo_to_strength[0].elo)
+        return elo_to_strength[0].strength;
+    for (int i = 1; i < PointCount; i++) {
+        const EloStrengthPoint& low = elo_to_strength[i - 1];
+        const EloStrengthPoint& high = elo_to_strength[i];
+        if (elo <= high.elo)
+            return low.strength + (high.strength - low.strength) * (elo - low.elo) / (high.elo - low.elo);
+    }
+    return elo_to_strength[PointCount - 1].strength;
+}
