@@ -19,7 +19,7 @@ PGO_DATA = $(CURDIR)/build/release/pgo-data
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 
-.PHONY: run build exe install windows arm64 dist test test-release test-asan test-tsan bench clean
+.PHONY: run build exe install deb windows arm64 dist test test-release test-asan test-tsan bench clean
 
 # "make EXE=path" (as testing frameworks call it, e.g. "make -j EXE=tessaran-dev")
 # builds the Release engine and copies it to that path instead of starting it.
@@ -58,6 +58,11 @@ exe: build
 # The engine into PREFIX/bin, its manual page into PREFIX/share/man/man6.
 install: build
 	cmake --install build/release --prefix $(PREFIX)
+
+# The Debian package of the portable engine, build/deb/tessaran_VERSION_ARCH.deb,
+# by dpkg-buildpackage from debian/ (Debian packages dpkg-dev, debhelper).
+deb:
+	JOBS=$(JOBS) tools/make_deb.sh build/deb
 
 # Engines for other systems, cross-compiled here: build/windows/tessaran.exe
 # (Debian's g++-mingw-w64-x86-64-posix) and build/arm64/tessaran
