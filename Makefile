@@ -92,23 +92,24 @@ bench: build
 	./build/release/speed $(BENCH_DEPTH)
 
 # The whole suite: Release, then the unit tests again under the sanitizers.
+# After each run, why the skipped tests were skipped (ctest says it only with -V).
 test: test-release test-asan test-tsan
 
 test-release:
 	$(RELEASE_CONFIGURE) -DTESSARAN_WERROR=ON -DTESSARAN_PGO=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
-	ctest --test-dir build/release -j $(JOBS) --output-on-failure
+	ctest --test-dir build/release -j $(JOBS) --output-on-failure; status=$$?; tools/skip_reasons.sh build/release; exit $$status
 
 test-asan:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Asan -DTESSARAN_BENCHMARKS=OFF $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan -j $(JOBS) --output-on-failure
+	ctest --test-dir build/asan -j $(JOBS) --output-on-failure; status=$$?; tools/skip_reasons.sh build/asan; exit $$status
 
 # The multi-threaded tests (suites named Thread...) under the thread sanitizer.
 test-tsan:
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Tsan -DTESSARAN_BENCHMARKS=OFF $(CONFIGURE_FLAGS) >/dev/null
 	cmake --build build/tsan -j $(JOBS) --target tessaran search_tests
-	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^Thread'
+	ctest --test-dir build/tsan -j $(JOBS) --output-on-failure -R '^Thread'; status=$$?; tools/skip_reasons.sh build/tsan; exit $$status
 
 clean:
 	rm -rf build
