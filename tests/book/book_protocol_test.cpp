@@ -205,6 +205,19 @@ TEST_F(BookProtocolTest, OwnBookOffSearchesEveryTime) {
     EXPECT_EQ(book_answer(engine.go()), "e2e4");
 }
 
+// A level plays its openings by its own search: a book would play them a
+// master's way.
+TEST_F(BookProtocolTest, APlayerAtAChosenStrengthSearchesEveryTime) {
+    BookEngine engine(dir);
+    engine.use_book(book("one.bin", {{StartKey, book_move("e2e4"), 1}}));
+    engine.send("setoption name UCI_LimitStrength value true");
+    engine.send("position startpos");
+    for (const char* go : {"go depth 3", "go wtime 1000 btime 1000"})
+        EXPECT_FALSE(answered_from_book(engine.go(go))) << go;
+    engine.send("setoption name UCI_LimitStrength value false");
+    EXPECT_EQ(book_answer(engine.go()), "e2e4");
+}
+
 TEST_F(BookProtocolTest, AChangedBookFileIsOpenedAtTheNextGo) {
     BookEngine engine(dir);
     engine.use_book(book("first.bin", {{StartKey, book_move("e2e4"), 1}}));

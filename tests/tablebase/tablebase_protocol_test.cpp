@@ -233,3 +233,23 @@ TEST(TablebaseProtocol, WinDrawLossShowsWhatTheTablesProve) {
 }
 
 } // namespace
+
+// A player at a chosen strength converts endgames by its own search: the
+// tables the full-strength engine probes in the same searches are left alone.
+TEST(TablebaseProtocol, APlayerAtAChosenStrengthProbesNoTables) {
+    SYZYGY_TABLES_OR_SKIP(tables);
+    Engine e;
+    e.set("SyzygyPath", tables);
+    e.set("Threads", "1");
+    const char* const fen = "3B4/K7/8/k3N3/8/8/8/8 b - - 0 1";
+    auto hits = [&](const std::string& limits) {
+        int with_hits = 0;
+        for (const std::string& line : e.go(fen, limits))
+            with_hits += line.find("tbhits") != std::string::npos;
+        return with_hits;
+    };
+    EXPECT_GT(hits("nodes 20000"), 0);
+    e.set("UCI_LimitStrength", "true");
+    for (const char* limits : {"nodes 20000", "wtime 2000 btime 2000"})
+        EXPECT_EQ(hits(limits), 0) << limits;
+}
