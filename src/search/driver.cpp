@@ -163,8 +163,8 @@ void play_at_level(const Board& root, const SearchLimits& limits, const Strength
     report_pv_line(root, std::max(1, search_aborted() ? iteration - 1 : iteration), played, played.score, plies[0].pv);
 }
 
-// Iterative deepening; returns SearchQuit when "quit" ended a wait.
-SearchOutcome iterate(const Board& board, const SearchLimits& limits, const StrengthLevel& level) {
+// Iterative deepening; returns Next::Quit when "quit" ended a wait.
+Next iterate(const Board& board, const SearchLimits& limits, const StrengthLevel& level) {
     SearchThread& thread = search_threads[0];
     SearchState& s = search_state;
     PlyState* plies = thread.plies;
@@ -251,10 +251,10 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits, const Stre
     if (pondering || (limits.wait_for_stop && ended_by_itself))
         wait_for_workers();
     if (pondering) {
-        if (wait_for_release(true) == WaitQuit)
-            return SearchQuit;
-    } else if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == WaitQuit)
-        return SearchQuit;
+        if (wait_for_release(true) == Next::Quit)
+            return Next::Quit;
+    } else if (limits.wait_for_stop && ended_by_itself && wait_for_release(false) == Next::Quit)
+        return Next::Quit;
     if (level.active)
         play_at_level(thread.board, limits, level, plies);
     if (!pondering)
@@ -267,12 +267,12 @@ SearchOutcome iterate(const Board& board, const SearchLimits& limits, const Stre
     // No thread searches any more once the answer is out.
     wait_for_workers();
     log_footer(thread.board, plies[0].pv[0], plies[0].pv[1]);
-    return quit_was_requested() ? SearchQuit : SearchDone;
+    return quit_was_requested() ? Next::Quit : Next::Command;
 }
 
 } // namespace
 
-SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings) {
+Next run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings) {
     SearchState& s = search_state;
     // The go command has asked the book already. The per-search state
     // starts afresh.
@@ -333,9 +333,9 @@ SearchOutcome run_search(const Board& board, const SearchLimits& limits, const S
         time_control.poll_interval = std::min(time_control.poll_interval, TightPollInterval);
     plan_first_poll();
     // The search.
-    SearchOutcome outcome = iterate(board, limits, level);
+    Next outcome = iterate(board, limits, level);
     // The log is closed after every search, so each one appends its own record.
     log_close();
-    // After "quit" the caller ends the process (SearchQuit).
+    // After "quit" the caller ends the process (Next::Quit).
     return outcome;
 }

@@ -6,17 +6,15 @@
 
 #include "board/board.h"
 #include "search/limits.h"
+#include "search/requests.h"
 #include "search/root_list.h"
 #include "search/search_settings.h"
 
-enum SearchOutcome : int {
-    SearchDone = 0, // "bestmove" has been written
-    SearchQuit = 1, // "quit" arrived: the caller ends the process with exit code 0
-};
-
-// The caller has already asked the book, and answered a "searchmoves" list
-// that leaves no legal move.
-SearchOutcome run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings);
+// The caller has already asked the book. A root with nothing to search (no
+// legal move, or a "searchmoves" list without one) is answered here too.
+// Next::Quit when "quit" arrived: "bestmove" may then be missing, and the
+// caller ends the process.
+Next run_search(const Board& board, const SearchLimits& limits, const SearchSettings& settings);
 
 // The root list of the last search (read by tests and tools).
 extern RootList root_list;

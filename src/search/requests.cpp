@@ -112,19 +112,19 @@ bool take_ponderhit_request() {
 
 bool quit_was_requested() { return search_state.quit_requested.load(); }
 
-WaitResult wait_for_release(bool ponderhit_ends) {
+Next wait_for_release(bool ponderhit_ends) {
     const SearchState& s = search_state;
     std::unique_lock<std::mutex> lock(release().mutex);
     release().condition.wait(lock, [&] {
         return s.quit_requested.load() || s.stop_requested.load() || (ponderhit_ends && s.ponderhit_requested.load());
     });
-    return s.quit_requested.load() ? WaitQuit : WaitEnded;
+    return s.quit_requested.load() ? Next::Quit : Next::Command;
 }
 
-WaitResult wait_for_stop_within(int milliseconds) {
+Next wait_for_stop_within(int milliseconds) {
     const SearchState& s = search_state;
     std::unique_lock<std::mutex> lock(release().mutex);
     release().condition.wait_for(lock, std::chrono::milliseconds(std::max(0, milliseconds)),
                                  [&] { return s.quit_requested.load() || s.stop_requested.load(); });
-    return s.quit_requested.load() ? WaitQuit : WaitEnded;
+    return s.quit_requested.load() ? Next::Quit : Next::Command;
 }

@@ -5,7 +5,10 @@
 
 #include <string>
 
-enum WaitResult : int { WaitEnded = 0, WaitQuit = 1 };
+// What comes after a search, a wait for its release or a command line: the
+// next command, or, after "quit", the end of the process (which only the
+// command loop brings about).
+enum class Next : int { Command, Quit };
 
 // Forgets the requests of the last search and opens the next one to them.
 // Called before the requests of a new search are let in, so that a late one
@@ -39,6 +42,7 @@ bool quit_was_requested();
 
 // Blocks until stop or quit (or, when ponderhit_ends, a ponderhit) has been
 // requested: the answer of a finished ponder or infinite search waits here.
-WaitResult wait_for_release(bool ponderhit_ends);
+// Next::Quit when "quit" was among them.
+Next wait_for_release(bool ponderhit_ends);
 // Blocks for at most the given ms, or until stop or quit has been requested.
-WaitResult wait_for_stop_within(int milliseconds);
+Next wait_for_stop_within(int milliseconds);

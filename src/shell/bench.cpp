@@ -56,9 +56,9 @@ Board bench_board(const char* fen) {
 }
 
 // Runs one search and adds its wall time to ms.
-SearchOutcome timed_search(const Board& board, const SearchLimits& limits, double& ms) {
+Next timed_search(const Board& board, const SearchLimits& limits, double& ms) {
     auto start = std::chrono::steady_clock::now();
-    SearchOutcome outcome = run_search(board, limits, read_search_settings());
+    Next outcome = run_search(board, limits, read_search_settings());
     ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return outcome;
 }
@@ -136,10 +136,10 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
         limits.move_time = move_time;
         // "stop" skips to the next position, "quit" ends the run.
         SearchInput search_input;
-        SearchOutcome outcome = timed_search(board, limits, all_ms);
+        Next outcome = timed_search(board, limits, all_ms);
         all_nodes += total_nodes();
         // "quit" typed during the benchmark ends it like any search.
-        if (outcome == SearchQuit)
+        if (outcome == Next::Quit)
             break;
     }
     write_total(all_nodes, all_ms);

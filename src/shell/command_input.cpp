@@ -12,6 +12,17 @@ constexpr const char* ReadyReply = "readyok";
 
 CommandInput* installed_input = nullptr;
 
+bool answer_isready_before_answer() { return write_before_answer(ReadyReply); }
+
+// GUIs send "stop" and "ponderhit" also when no search runs: then they do
+// nothing. "isready" is answered at once either way.
+constexpr SearchWord search_words[] = {
+    {"isready", answer_isready_before_answer, false, answer_isready, Next::Command},
+    {"stop", request_stop, true, nullptr, Next::Command},
+    {"ponderhit", request_ponderhit, false, nullptr, Next::Command},
+    {"quit", request_quit, true, nullptr, Next::Quit},
+};
+
 } // namespace
 
 CommandInput::CommandInput(std::istream& input, EndOfInput end) : in(input), end_of_input(end) {
@@ -42,19 +53,21 @@ void CommandInput::read_lines() {
     arrived.notify_all();
 }
 
-bool CommandInput::take_search_word(const std::string& line) {
+const SearchWord* search_word(const std::string& line) {
     const std::string word = first_word(line);
-    if (word == "isready")
-        return write_before_answer(ReadyReply);
-    if (word == "ponderhit")
-        return request_ponderhit();
-    if (word == "stop" || word == "quit") {
-        const bool taken = word == "stop" ? request_stop() : request_quit();
-        if (taken)
-            search_listening = false;
-        return taken;
-    }
-    return false;
+    for (const SearchWord& w : search_words)
+        if (word == w.word)
+            return &w;
+    return nullptr;
+}
+
+bool CommandInput::take_search_word(const std::string& line) {
+    const SearchWord* word = search_word(line);
+    if (!word || !word->during_search())
+        return false;
+    if (word->ends_search)
+        search_listening = false;
+    return true;
 }
 
 void CommandInput::take_end_of_input() {

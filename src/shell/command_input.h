@@ -14,6 +14,26 @@
 #include <string>
 #include <thread>
 
+#include "search/requests.h"
+
+// A word that acts while a search runs, decided here for both times: by the
+// input reader while a search runs, and by the command loop without one.
+struct SearchWord {
+    const char* word;
+    // The request to the running search; false, and nothing done, once the
+    // search has answered (the word is then the next search's).
+    bool (*during_search)();
+    // The lines after the word are the command loop's again, as after
+    // "bestmove".
+    bool ends_search;
+    // What the command loop does with the word when no search runs: an
+    // action (or none), and what comes next.
+    void (*without_search)();
+    Next next;
+};
+// The row of the line's first word, or null for a word that waits its turn.
+const SearchWord* search_word(const std::string& line);
+
 // What the end of input means while a search runs: "stop" for the command
 // loop, which answers it and every later search at once and ends after the
 // last line that came; nothing for the benchmark, which has no GUI to lose.

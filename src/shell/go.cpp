@@ -10,7 +10,6 @@
 #include "search/report/report.h"
 #include "search/requests.h"
 #include "shell/command_input.h"
-#include "shell/engine.h"
 #include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "shell/position.h"
@@ -103,7 +102,7 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
     return limits;
 }
 
-void handle_go(LineScanner& scanner) {
+Next handle_go(LineScanner& scanner) {
     // "stop", "quit", "ponderhit" and "isready" act at once from here on.
     SearchInput search_input;
     for (const std::string& notice : take_tablebase_notices())
@@ -112,7 +111,7 @@ void handle_go(LineScanner& scanner) {
     // tells the GUI so at once, where any move of ours would be a fault.
     if (!require_position("search")) {
         write_answer("bestmove 0000");
-        return;
+        return Next::Command;
     }
     SearchLimits limits = parse_go(root_board, scanner);
     limits.fifty_move_clock = root_fifty_move_clock();
@@ -128,22 +127,9 @@ void handle_go(LineScanner& scanner) {
             write_info_string("book move " + move_text(m));
             write_line(book_score_line(m));
             write_answer("bestmove " + move_text(m));
-            return;
+            return Next::Command;
         }
     }
-    // A "searchmoves" list that leaves no legal move has nothing to search;
-    // an infinite or ponder search still answers only when told to.
-    if (limits.restrict_moves && limits.search_move_count == 0) {
-        MoveEntry legal[MaxMoves];
-        const bool with_wdl = option_bool("UCI_ShowWDL");
-        write_line(generate_legal(root_board, legal) == 0 ? no_move_score_line(root_board, with_wdl)
-                                                          : "info depth 0 " + score_field(0, root_board, with_wdl));
-        if ((limits.wait_for_stop || limits.ponder) && wait_for_release(limits.ponder) == WaitQuit)
-            shutdown_engine(0);
-        write_answer("bestmove " + move_text(MoveNone));
-        return;
-    }
     // The search options are read only now, when a search runs.
-    if (run_search(root_board, limits, read_search_settings()) == SearchQuit)
-        shutdown_engine(0);
+    return run_search(root_board, limits, read_search_settings());
 }

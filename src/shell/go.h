@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "search/limits.h"
+#include "search/requests.h"
 
 class LineScanner;
 
@@ -10,5 +11,5 @@ class LineScanner;
 // clock of the side to move, and of the "searchmoves" words only the legal
 // moves, each once.
 SearchLimits parse_go(const Board& board, LineScanner& scanner);
-// Runs the search; returns after "bestmove", or ends the process on "quit".
-void handle_go(LineScanner& scanner);
+// Runs the search; returns after "bestmove", or Next::Quit when "quit" came.
+Next handle_go(LineScanner& scanner);

@@ -82,23 +82,24 @@ std::string identity_name() { return std::string("Tessaran ") + version_text; }
 
 void print_banner() { write_line(identity_name() + ".  " + banner_notice); }
 
-void dispatch_command(const std::string& line) {
+Next dispatch_command(const std::string& line) {
+    if (const SearchWord* w = search_word(line)) {
+        if (w->without_search)
+            w->without_search();
+        return w->next;
+    }
     LineScanner scanner(line);
     std::string word = scanner.next_token();
-    if (word == "quit")
-        shutdown_engine(0);
-    else if (word == "uci")
+    if (word == "go")
+        return handle_go(scanner);
+    if (word == "uci")
         handle_uci();
     else if (word == "ucinewgame")
         handle_ucinewgame();
-    else if (word == "isready")
-        answer_isready();
     else if (word == "position")
         handle_position(scanner);
     else if (word == "setoption")
         handle_setoption(scanner);
-    else if (word == "go")
-        handle_go(scanner);
     else if (word == "d")
         handle_d();
     else if (word == "flip")
@@ -107,20 +108,19 @@ void dispatch_command(const std::string& line) {
         handle_eval();
     else if (word == "key")
         handle_key();
-    else if (word == "stop" || word == "ponderhit" || word == "debug" || word == "register" || word.empty()) {
-        // GUIs send "stop" and "ponderhit" also when no search runs, "debug"
-        // and "register" are UCI commands with nothing to do here, and an
-        // empty line is no command at all.
+    else if (word == "debug" || word == "register" || word.empty()) {
+        // UCI commands with nothing to do here, and an empty line is no
+        // command at all.
     } else
         report_unknown(line);
+    return Next::Command;
 }
 
 void command_loop() {
     set_start_position();
+    // "quit" and the end of input end the process here, and only here.
     std::string line;
-    for (;;) {
-        if (!command_input()->next_command(line))
-            line = "quit";
-        dispatch_command(line);
+    while (command_input()->next_command(line) && dispatch_command(line) == Next::Command) {
     }
+    shutdown_engine(0);
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "search/requests.h"
+
 constexpr const char* version_text = "2.2 MV";
 constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -11,5 +13,6 @@ std::string identity_name();
 void print_banner();
 // Reads lines until "quit" or end of input; never returns.
 [[noreturn]] void command_loop();
-// Performs one line of input (without its line feed).
-void dispatch_command(const std::string& line);
+// Performs one line of input (without its line feed); Next::Quit after
+// "quit", also one that came during a search the line started.
+Next dispatch_command(const std::string& line);

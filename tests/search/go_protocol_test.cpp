@@ -667,9 +667,14 @@ TEST(GoCommand, SearchMovesRestrictTheRootAndDropWordsThatAreNoLegalMove) {
     std::string best = bestmove_words(lines)[1];
     EXPECT_TRUE(best == "a2a3" || best == "h2h4") << best;
 
+    // No legal move to search: answered at once, as a root without moves is,
+    // with the score, the final figures and no move.
     e.send("go depth 4 searchmoves e2e5 foo");
-    EXPECT_EQ(e.until_bestmove(5000), (std::vector<std::string>{"info depth 0 score cp 0", "bestmove (none)"}))
-        << "no legal move to search: answered at once";
+    lines = e.until_bestmove(5000);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "info depth 0 score cp 0");
+    EXPECT_EQ(lines[1].rfind("info nodes 0 ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "bestmove (none)");
 
     // An empty list restricts nothing.
     e.send("go depth 2 searchmoves");

@@ -51,7 +51,7 @@ TEST_F(SearchWords, LinesWaitingAtTheStartActUpToAStop) {
     EXPECT_TRUE(search_state.stop_requested.load());
     EXPECT_TRUE(search_state.ponderhit_requested.load());
     EXPECT_FALSE(quit_was_requested()) << "the lines after the stop are the command loop's";
-    EXPECT_EQ(wait_for_release(false), WaitEnded);
+    EXPECT_EQ(wait_for_release(false), Next::Command);
     input.end_search();
     const std::vector<std::string> kept = {"position startpos", "d", "isready", "go depth 3"};
     EXPECT_EQ(all_commands(input), kept);

@@ -207,6 +207,72 @@ TEST(Protocol, QuitAndEndOfInputExitWithZero) {
     }
 }
 
+// "isready", "stop", "ponderhit" and "quit" are decided in one table for
+// both the input reader (during a search) and the command loop (without
+// one): each does what its row says at both times.
+TEST(Protocol, SearchWordsActAsTheirRowSaysDuringASearchAndWithoutOne) {
+    const struct {
+        const char* word;
+        bool ready_reply; // answered with "readyok"
+        bool ends_search; // a running search answers at once
+        bool quits;       // the engine exits with 0
+    } cases[] = {
+        {"isready", true, false, false},
+        {"stop", false, true, false},
+        {"ponderhit", false, false, false},
+        {"quit", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        {
+            // Without a search: the reply, if any, comes before the next
+            // "readyok".
+            Engine e;
+            e.send(c.word);
+            e.send("isready");
+            if (c.quits) {
+                EXPECT_EQ(e.wait_exit(), 0);
+                EXPECT_TRUE(e.read_all_lines(1000).empty());
+            } else {
+                if (c.ready_reply) {
+                    EXPECT_EQ(e.read_line(), "readyok");
+                }
+                EXPECT_EQ(e.read_line(), "readyok");
+                e.send("quit");
+                EXPECT_EQ(e.wait_exit(), 0);
+            }
+        }
+        {
+            // During an infinite search, once it is under way.
+            Engine e;
+            e.send("position startpos");
+            e.send("go infinite");
+            ASSERT_TRUE(e.read_until_prefix("info depth 2", 10000));
+            e.send(c.word);
+            if (c.quits) {
+                EXPECT_EQ(e.wait_exit(), 0);
+                continue;
+            }
+            if (c.ends_search) {
+                EXPECT_FALSE(e.until_bestmove(5000).empty());
+            } else {
+                std::vector<std::string> seen;
+                e.send("isready");
+                EXPECT_TRUE(e.read_until_prefix("readyok", 5000, &seen));
+                if (c.ready_reply) {
+                    EXPECT_TRUE(e.read_until_prefix("readyok", 5000, &seen));
+                }
+                for (const std::string& l : seen)
+                    EXPECT_NE(l.rfind("bestmove", 0), 0u) << "the search goes on: " << l;
+                e.send("stop");
+                EXPECT_FALSE(e.until_bestmove(5000).empty());
+            }
+            e.send("quit");
+            EXPECT_EQ(e.wait_exit(), 0);
+        }
+    }
+}
+
 // The options every command-line program answers, and a refused argument,
 // end the process at once without reading standard input.
 TEST(CommandLine, HelpVersionAndUnknownArgumentsExitAtOnce) {

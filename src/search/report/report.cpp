@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "board/rules.h"
 #include "search/parallel/split.h"
@@ -148,6 +149,11 @@ std::string line_text(const Board& root, int fifty_move_count, const Move* pv) {
 }
 
 std::string no_move_score_line(const Board& board, bool with_wdl) {
+    // A "searchmoves" list that names no legal move: the position has a
+    // value, but nothing was searched.
+    MoveEntry legal[MaxMoves];
+    if (generate_legal(board, legal) > 0)
+        return "info depth 0 " + score_field(0, board, with_wdl);
     // Mated or stalemated: the result is on the board, not an estimate.
     if (board.checking_pieces)
         return with_wdl ? "info depth 0 score mate 0 wdl 0 0 1000" : "info depth 0 score mate 0";

@@ -130,7 +130,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
         lines.clear();
         SearchLimits limits;
         limits.depth = 9;
-        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), SearchDone);
+        ASSERT_EQ(run_search(board_from(bench_positions[0]), limits, read_search_settings()), Next::Command);
         EXPECT_TRUE(legal_answer(board_from(bench_positions[0]), lines)) << c.option;
         EXPECT_TRUE(checked) << c.option;
         EXPECT_EQ(lines_from_elsewhere, 0) << c.option;
@@ -163,7 +163,7 @@ TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
         SearchLimits limits;
         limits.depth = 8;
         const std::string fen = bench_positions[size_t(round % 3)];
-        ASSERT_EQ(run_search(board_from(fen), limits, read_search_settings()), SearchDone);
+        ASSERT_EQ(run_search(board_from(fen), limits, read_search_settings()), Next::Command);
         EXPECT_TRUE(legal_answer(board_from(fen), lines)) << fen;
     }
     // Between searches no thread is in the idle set.
