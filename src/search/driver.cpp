@@ -291,7 +291,7 @@ Next run_search(const Board& board, const SearchLimits& limits, const SearchSett
         t.ply1_re_search.store(false, std::memory_order_relaxed);
         t.line_report_due.store(false, std::memory_order_relaxed);
     }
-    s.unbounded_search.store(limits.infinite, std::memory_order_relaxed);
+    s.unbounded_search.store(clock_free_search(limits), std::memory_order_relaxed);
     s.ponder_mode.store(limits.ponder, std::memory_order_relaxed);
     s.finish_on_ponderhit.store(false, std::memory_order_relaxed);
     s.root_fail_high.store(false, std::memory_order_relaxed);
@@ -312,18 +312,9 @@ Next run_search(const Board& board, const SearchLimits& limits, const SearchSett
     // Depth and node limits; a negative node count would never be reached,
     // so it stops as early as a node limit can.
     time_control.depth_limit = limits.depth;
-    time_control.node_limit = limits.nodes < 0 ? 1 : limits.nodes;
-    s.node_limit.store(uint64_t(time_control.node_limit), std::memory_order_relaxed);
+    s.node_limit.store(limits.nodes < 0 ? 1 : uint64_t(limits.nodes), std::memory_order_relaxed);
     time_control.level_nodes = level.node_budget;
     time_control.poll_interval = DefaultPollInterval;
-    if (limits.depth != 0)
-        s.unbounded_search.store(true, std::memory_order_relaxed);
-    if (time_control.node_limit != 0)
-        s.unbounded_search.store(true, std::memory_order_relaxed);
-    // A mate search without a clock runs until it finds the mate or another
-    // limit ends it.
-    if (limits.mate != 0 && !limits.clock_given)
-        s.unbounded_search.store(true, std::memory_order_relaxed);
     // A short time limit is checked more often, so that a slow processor
     // keeps a small clock too.
     bool tight_clock =

@@ -7,7 +7,7 @@
 constexpr int SearchMovesCapacity = 500;
 
 struct SearchLimits {
-    bool infinite = false;       // no clock management; also set by a move time
+    bool no_clock = false;       // no clock to manage: the word "infinite", or a move time
     bool ponder = false;         // search on the opponent's time until "ponderhit" or "stop"
     bool wait_for_stop = false;  // the word "infinite": "bestmove" only after "stop" or "quit"
     int time = 0;                // clock of the side to move, ms

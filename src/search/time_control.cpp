@@ -34,14 +34,16 @@ void on_ponderhit(int elapsed) {
         raise_abort();
 }
 
+uint64_t node_limit() { return search_state.node_limit.load(std::memory_order_relaxed); }
+
 // The nearer of the node limit and a level's node budget (one is not 0).
 uint64_t first_node_limit() {
-    const TimeControl& tc = time_control;
-    if (tc.node_limit == 0)
-        return tc.level_nodes;
-    if (tc.level_nodes == 0)
-        return uint64_t(tc.node_limit);
-    return std::min(uint64_t(tc.node_limit), tc.level_nodes);
+    const uint64_t limit = node_limit(), budget = time_control.level_nodes;
+    if (limit == 0)
+        return budget;
+    if (budget == 0)
+        return limit;
+    return std::min(limit, budget);
 }
 
 // The nodes thread 0 may count before the next poll. A node limit is met
@@ -51,7 +53,7 @@ uint64_t first_node_limit() {
 // limit by most of the step when the system stopped running them meanwhile.
 int nodes_to_next_poll() {
     const TimeControl& tc = time_control;
-    if (tc.node_limit == 0 && tc.level_nodes == 0)
+    if (node_limit() == 0 && tc.level_nodes == 0)
         return tc.poll_interval;
     const uint64_t total = total_nodes(), limit = first_node_limit();
     if (total >= limit)
@@ -62,6 +64,10 @@ int nodes_to_next_poll() {
 }
 
 } // namespace
+
+bool clock_free_search(const SearchLimits& limits) {
+    return limits.no_clock || limits.depth != 0 || limits.nodes != 0 || (limits.mate != 0 && !limits.clock_given);
+}
 
 void plan_first_poll() { time_control.next_poll = nodes_to_next_poll(); }
 
@@ -145,7 +151,7 @@ void poll() {
             raise_abort();
         if (tc.fixed_move_time != 0 && t >= tc.fixed_move_time)
             raise_abort();
-        if (tc.node_limit != 0 && total_nodes() >= uint64_t(tc.node_limit))
+        if (node_limit() != 0 && total_nodes() >= node_limit())
             raise_abort();
     }
     // A level searches no further on the opponent's time than on its own;

@@ -6,23 +6,9 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/limits.h"
 #include "search/parallel/search_thread.h"
 #include "search/search_state.h"
-
-struct TimeControl {
-    int time_target = 0;      // the normal time for this move, ms
-    int time_hard_limit = 0;  // never searched beyond, ms
-    int time_bonus = 0;       // extra time while the best move is unstable, ms
-    int fixed_move_time = 0;  // "movetime", 0 = none
-    int depth_limit = 0;      // "depth" in plies, 0 = none
-    int node_limit = 0;       // "nodes", 0 = none
-    uint64_t level_nodes = 0; // a level's node budget (held while pondering too), 0 = none
-    int poll_interval = 4096; // thread-0 nodes between polls of the clock
-    int next_poll = 4096;     // thread-0 nodes to the next poll: fewer as a node limit nears
-    int last_info_time = 0;   // elapsed time of the last progress line; kept across searches
-};
-
-extern TimeControl time_control;
 
 // The poll reads the clock, nothing else: "stop" and "quit" reach the search
 // as flags at once, whatever the interval. 4096 nodes are a millisecond or
@@ -32,6 +18,28 @@ constexpr int DefaultPollInterval = 4096;
 // applies, so that a slow processor (or an emulator) keeps a small clock too.
 constexpr int TightPollInterval = 1000;
 constexpr int TightTimeLimit = 5000;
+
+// What thread 0 alone reads of the running search's limits; the node limit,
+// which every thread keeps, is search_state.node_limit.
+struct TimeControl {
+    int time_target = 0;                     // the normal time for this move, ms
+    int time_hard_limit = 0;                 // never searched beyond, ms
+    int time_bonus = 0;                      // extra time while the best move is unstable, ms
+    int fixed_move_time = 0;                 // "movetime", 0 = none
+    int depth_limit = 0;                     // "depth" in plies, 0 = none
+    uint64_t level_nodes = 0;                // a level's node budget (held while pondering too), 0 = none
+    int poll_interval = DefaultPollInterval; // thread-0 nodes between polls of the clock
+    int next_poll = DefaultPollInterval;     // thread-0 nodes to the next poll: fewer as a node limit nears
+    int last_info_time = 0;                  // elapsed time of the last progress line; kept across searches
+};
+
+extern TimeControl time_control;
+
+// Whether the clock leaves the search alone (search_state.unbounded_search):
+// no clock to manage ("infinite", "movetime"), a depth or node limit, or a
+// mate search without a clock, which runs until it finds the mate or another
+// limit ends it.
+bool clock_free_search(const SearchLimits& limits);
 
 struct TimeAllotment {
     int target;

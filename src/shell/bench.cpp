@@ -132,7 +132,7 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
     for (const char* fen : bench_positions) {
         const Board board = bench_board(fen);
         SearchLimits limits;
-        limits.infinite = true;
+        limits.no_clock = true;
         limits.move_time = move_time;
         // "stop" skips to the next position, "quit" ends the run.
         SearchInput search_input;

@@ -61,7 +61,7 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
         std::string word = scanner.next_token();
         int* value = nullptr;
         if (word == "infinite") {
-            limits.infinite = true;
+            limits.no_clock = true;
             limits.wait_for_stop = true;
         } else if (word == "ponder")
             limits.ponder = true;
@@ -95,7 +95,7 @@ SearchLimits parse_go(const Board& board, LineScanner& scanner) {
     }
     // A fixed move time replaces clock-based time management.
     if (limits.move_time != 0)
-        limits.infinite = true;
+        limits.no_clock = true;
     limits.time = times[board.side_to_move];
     limits.increment = increments[board.side_to_move];
     limits.clock_given = clock_words[board.side_to_move];
@@ -118,7 +118,7 @@ Next handle_go(LineScanner& scanner) {
     // The book answers at once with "bestmove" alone, unless the search is
     // infinite, a ponder search or a mate search. A search limited to some moves is left to
     // the search, which honours the list.
-    if (!limits.infinite && !limits.ponder && !limits.restrict_moves && limits.mate == 0) {
+    if (!limits.no_clock && !limits.ponder && !limits.restrict_moves && limits.mate == 0) {
         Move m = book_move(root_board, read_book_settings());
         if (m != MoveNone) {
             // No search has copied the option into the flag yet; the castling

@@ -693,7 +693,7 @@ TEST(GoCommand, ParsesTheLimitsOfTheSideToMove) {
     EXPECT_EQ(l.depth, 9) << "the last value of a repeated keyword counts";
     EXPECT_EQ(l.nodes, 5);
     EXPECT_EQ(l.move_time, 0);
-    EXPECT_FALSE(l.infinite);
+    EXPECT_FALSE(l.no_clock);
     EXPECT_FALSE(l.restrict_moves);
 
     Board black = board_from("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
@@ -702,7 +702,7 @@ TEST(GoCommand, ParsesTheLimitsOfTheSideToMove) {
     EXPECT_EQ(l.time, 30000);
     EXPECT_EQ(l.increment, 500);
     EXPECT_TRUE(l.ponder);
-    EXPECT_TRUE(l.infinite) << "a move time replaces clock management";
+    EXPECT_TRUE(l.no_clock) << "a move time replaces clock management";
     EXPECT_FALSE(l.wait_for_stop) << "but is no \"infinite\"";
 
     LineScanner c("infinite searchmoves e7e5 e7e5 g8f6 e2e4 x");

@@ -95,6 +95,36 @@ TEST(AllotTime, NeverPlansBeyondTheClockWhateverTheGuiSends) {
             }
 }
 
+// The one rule for a search the clock leaves alone, which the driver
+// stores once for every thread's polls and the iteration-stop rule.
+TEST(ClockFreeSearch, NoClockOrAnotherLimitThatEndsTheSearch) {
+    const struct {
+        bool no_clock;
+        int depth, nodes, mate;
+        bool clock_given;
+        bool clock_free;
+        const char* why;
+    } cases[] = {
+        {false, 0, 0, 0, true, false, "a clock"},
+        {false, 0, 0, 0, false, false, "no limit at all: the clock's defaults plan it"},
+        {true, 0, 0, 0, false, true, "\"infinite\" or \"movetime\""},
+        {false, 5, 0, 0, true, true, "a depth, even with a clock"},
+        {false, 0, 1000, 0, true, true, "a node limit"},
+        {false, 0, -1, 0, true, true, "a negative node limit, which stops at once"},
+        {false, 0, 0, 3, false, true, "a mate search without a clock"},
+        {false, 0, 0, 3, true, false, "a mate search on the clock"},
+    };
+    for (const auto& c : cases) {
+        SearchLimits limits;
+        limits.no_clock = c.no_clock;
+        limits.depth = c.depth;
+        limits.nodes = c.nodes;
+        limits.mate = c.mate;
+        limits.clock_given = c.clock_given;
+        EXPECT_EQ(clock_free_search(limits), c.clock_free) << c.why;
+    }
+}
+
 TEST(ScoreText, CentipawnsAndMateDistances) {
     const struct {
         Value v;

@@ -129,7 +129,7 @@ void log_write(const std::string& text) {
 void log_header(const Board& board, const SearchLimits& limits) {
     if (!log_is_open())
         return;
-    log_write(log_header_text(board_to_fen(board), limits.infinite, limits.ponder, limits.time, limits.increment,
+    log_write(log_header_text(board_to_fen(board), limits.no_clock, limits.ponder, limits.time, limits.increment,
                               limits.moves_to_go));
 }
 
