@@ -10,7 +10,10 @@
 #
 # Defaults: build/release/tessaran, 1 game, noponder. Environment: TC
 # (minutes, 1), INC (seconds, 1), LIMIT (seconds a game may take, 1200), KEEP
-# (a directory to keep the debug logs and the PGN in). Needs xboard, polyglot
+# (a directory to keep the debug logs and the PGN in), FIRST_OPTIONS (engine
+# options xboard sets in the first engine through its options dialog's
+# names, e.g. "UCI_LimitStrength=1,UCI_Elo=1500"; the "setoption" lines
+# polyglot then sends are printed). Needs xboard, polyglot
 # and Xvfb (Debian: xboard polyglot xvfb, with --no-install-recommends);
 # without them it says so and exits 0. A manual check, not part of the tests.
 set -uo pipefail
@@ -60,8 +63,10 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 
-DISPLAY=:$display xboard -fUCI -fcp "$engine" -fd "$work/enginedir" -sUCI -scp "$engine" -sd "$work/enginedir" \
-    -tc "$tc" -inc "$inc" -mg "$games" "$ponder_flag" -autoflag -xexit \
+first_options=()
+[ -n "${FIRST_OPTIONS:-}" ] && first_options=(-firstOptions "$FIRST_OPTIONS")
+DISPLAY=:$display xboard -fUCI -fcp "$engine" -fd "$work/enginedir" "${first_options[@]}" \
+    -sUCI -scp "$engine" -sd "$work/enginedir" -tc "$tc" -inc "$inc" -mg "$games" "$ponder_flag" -autoflag -xexit \
     -debug -nameOfDebugFile "$work/game%d.debug" -sgf "$work/games.pgn" >"$work/xboard.out" 2>&1 &
 xboard=$!
 start=$SECONDS
@@ -102,6 +107,10 @@ while read -r log; do
                      name, (plies + 1) / 2, plies, low / 1000, low_sent / 1000, result == "" ? "none" : result }
     ' "$log"
 done < <(printf '%s\n' "$work"/game[0-9]*.debug | sort -V)
+if [ -n "${FIRST_OPTIONS:-}" ]; then
+    echo "the first engine was sent:"
+    grep -h "setoption name" "$work"/game*.debug | grep -v "^.*second" | sed 's/^[0-9]* *//' | sort -u
+fi
 if grep -h "Failed to start" "$work/xboard.out"; then
     status=1
 fi
