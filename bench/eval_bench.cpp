@@ -34,10 +34,7 @@ EvalCaches* caches = nullptr;
 const std::vector<Board>& positions() {
     static std::vector<Board> set = [] {
         init_board_tables();
-        init_endgame_signatures();
         caches = new_eval_caches();
-        init_kpk_bitbase();
-        init_eval_weights(read_eval_options(), White);
         const char* starts[] = {
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
             "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",

@@ -5,16 +5,12 @@
 #include <iostream>
 #include <string>
 
-#include "board/bitboard.h"
-#include "board/board.h"
+#include "board/start_up.h"
 #include "book/book_file.h"
-#include "eval/kpk.h"
-#include "eval/material.h"
-#include "eval/psq.h"
-#include "eval/weights.h"
-#include "search/move_selector.h"
+#include "eval/start_up.h"
 #include "search/parallel/search_thread.h"
 #include "search/parallel/thread_pool.h"
+#include "search/start_up.h"
 #include "search/tt.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -30,33 +26,14 @@ void initialise_engine() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::ios::sync_with_stdio(true);
     std::cout.setf(std::ios::unitbuf);
-    // A fixed seed: the signature keys drawn below must be the same on every run.
-    seed_random();
-    // The line tables first: between_set, built with the attack tables, reads them.
-    init_line_tables();
-    init_bitboards();
     // The processor-dependent default of Threads.
     init_option_defaults();
-    // The signature keys, the first numbers drawn, so they are the same on every run.
-    init_signature_keys();
-    // The piece-square tables ("Randomness" is still 0, so nothing is drawn).
-    init_piece_square_tables(option_int_in_range("Randomness"));
-    // The material signatures of the known endgames, made from the signature
-    // keys; the move selector's stage table.
-    init_endgame_signatures();
-    init_stage_table();
-    // The transposition table at the "Hash" default, so that one exists
-    // before the first search resizes it from the option; without it the
-    // engine cannot search at all.
-    if (!trans_table.resize(option_int_in_range("Hash")))
+    // The stages in their order, from the option defaults ("Randomness" is
+    // still 0, so the piece-square tables draw nothing).
+    start_board();
+    start_evaluation(option_int_in_range("Randomness"), read_eval_options());
+    if (!start_search(option_int_in_range("Hash")))
         exit_with_error("Failed to allocate " + option_text("Hash") + " MB for transposition table.");
-    // The material and pawn caches of thread 0; a failure ends the process here.
-    prepare_thread_caches(1);
-    // The KPK bitbase, computed with the attack tables.
-    init_kpk_bitbase();
-    // Evaluation weights from the option defaults, so that "eval" before the
-    // first search sees the weights a search would use.
-    init_eval_weights(read_eval_options(), White);
     // The worker threads, which start and block until a search wakes them.
     start_threads();
 }

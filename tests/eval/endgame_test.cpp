@@ -8,7 +8,7 @@ namespace {
 
 class EndgameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables(); }
+    static void SetUpTestSuite() { init_board_tables(); }
 
     static Value eval_of(const std::string& fen) {
         EvalContext context;

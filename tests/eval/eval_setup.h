@@ -1,5 +1,5 @@
-// Helpers of the evaluation tests; the tables are built by init_eval_tables()
-// of harness/board_setup.h.
+// Helpers of the evaluation tests; the tables are built by init_board_tables()
+// of tools/common/board_tables.h.
 #pragma once
 
 #include "harness/board_setup.h"

@@ -15,7 +15,7 @@ namespace {
 class EvaluateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        init_eval_tables();
+        init_board_tables();
         reset_options();
         init_eval_weights(read_eval_options(), White);
     }

@@ -14,7 +14,7 @@ bool white_wins(const char* wk, const char* p, const char* bk, Color stm) {
 
 class KpkTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables(); }
+    static void SetUpTestSuite() { init_board_tables(); }
 };
 
 void expect_known_totals(const KpkTotals& totals) {

@@ -8,7 +8,7 @@ namespace {
 
 class MaterialTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables(); }
+    static void SetUpTestSuite() { init_board_tables(); }
 
     static MaterialEntry entry_of(const std::string& fen) {
         MaterialEntry e{};

@@ -9,7 +9,7 @@ namespace {
 
 class PawnsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_eval_tables(); }
+    static void SetUpTestSuite() { init_board_tables(); }
 
     static PawnEntry entry_of(const std::string& fen) {
         PawnEntry e{};

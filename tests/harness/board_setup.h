@@ -21,18 +21,6 @@
 #include "shell/settings.h"
 #include "support/random.h"
 
-// What evaluate() needs besides: the endgame signatures, the KPK bitbase
-// and, as at start-up, the weights of the option defaults.
-inline void init_eval_tables() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        init_board_tables();
-        init_endgame_signatures();
-        init_kpk_bitbase();
-        init_eval_weights(read_eval_options(), White);
-    });
-}
-
 // The caches the in-process evaluation tests evaluate with; a search thread
 // has its own.
 inline EvalCaches& test_caches() {

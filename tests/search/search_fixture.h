@@ -17,17 +17,16 @@
 #include "search/move_selector.h"
 #include "search/parallel/search_thread.h"
 #include "search/search_state.h"
+#include "search/start_up.h"
 #include "search/tt.h"
 
-// What searching needs besides the evaluation tables: the move-stage table,
-// a small hash table and the search parameters of the option defaults.
+// What searching needs besides the evaluation tables: the search's stage
+// with a small hash table, and the search parameters of the option defaults.
 inline void init_search_tables() {
     static std::once_flag once;
     std::call_once(once, [] {
-        init_eval_tables();
-        prepare_thread_caches(1);
-        init_stage_table();
-        trans_table.resize(4);
+        init_board_tables();
+        start_search(4);
         search_params = read_search_params();
     });
 }

@@ -25,7 +25,7 @@ namespace {
 // search may probe them from several: legal, with the name's material, the
 // same every time; no position for a name that is no material.
 TEST(TablebaseFiles, EveryTableNameGivesALegalPositionOfItsMaterial) {
-    init_eval_tables();
+    init_board_tables();
     const struct {
         const char* name;
         int white[7], black[7]; // counts by piece type, pawn to king
@@ -84,7 +84,7 @@ struct CapturedDescriptors {
 };
 
 Board position(const std::string& fen) {
-    init_eval_tables();
+    init_board_tables();
     Board b;
     EXPECT_TRUE(set_from_fen(b, fen)) << fen;
     return b;
@@ -92,7 +92,7 @@ Board position(const std::string& fen) {
 
 TEST(Tablebases, TheProbeGivesTheTrueResultOfEveryTestPosition) {
     SYZYGY_TABLES_OR_SKIP(tables);
-    init_eval_tables();
+    init_board_tables();
     const std::vector<std::string> notices = load_tablebases(tables);
     ASSERT_EQ(tablebase_pieces(), 4) << (notices.empty() ? "" : notices.back());
     const std::vector<EndgamePosition> positions = endgame_positions(tables);
@@ -141,7 +141,7 @@ TEST(Tablebases, AResultBecomesAScoreInItsBandWithTheBoundItProves) {
 
 TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
     SYZYGY_TABLES_OR_SKIP(tables);
-    init_eval_tables();
+    init_board_tables();
     TempDir dir;
     for (const auto& e : std::filesystem::directory_iterator(tables))
         std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
@@ -197,7 +197,7 @@ TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
 // cannot show: none reaches the library, and no probe crashes it.
 TEST(Tablebases, TablesCutToAWholeLookingSizeNeverReachTheLibrary) {
     SYZYGY_TABLES_OR_SKIP(tables);
-    init_eval_tables();
+    init_board_tables();
     TempDir dir;
     int cut = 0;
     for (const auto& e : std::filesystem::directory_iterator(tables)) {
