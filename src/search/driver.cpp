@@ -150,7 +150,9 @@ void play_at_level(const Board& root, const SearchLimits& limits, const Strength
     const RootCandidate& played = root_list.moves[choose_candidate(root_list, level)];
     copy_line(plies[0].pv, played.pv, PvCapacity);
     const SearchState& s = search_state;
-    const int drawn = level_think_time(time_control.time_target);
+    // An obvious move: every other one scored far below it at a first look,
+    // and the search never found better.
+    const int drawn = level_think_time(time_control.time_target, played.move == s.obvious_move);
     int pause = 0;
     if (limits.move_time != 0)
         pause = limits.move_time;

@@ -113,11 +113,11 @@ TEST(ChooseCandidate, ASeedRepeatsTheChoicesAndANewSeedRestartsThem) {
     EXPECT_EQ(first, again);
 }
 
-TEST(LevelThinkTime, BetweenHalfTheTargetAndAllOfIt) {
+TEST(LevelThinkTime, BetweenHalfTheTargetAndAllOfItAQuarterForAnObviousMove) {
     seed_level_choice(7);
     int shortest = 1000, longest = 0;
     for (int i = 0; i < 1000; i++) {
-        const int t = level_think_time(1000);
+        const int t = level_think_time(1000, false);
         shortest = std::min(shortest, t);
         longest = std::max(longest, t);
     }
@@ -125,7 +125,9 @@ TEST(LevelThinkTime, BetweenHalfTheTargetAndAllOfIt) {
     EXPECT_LE(longest, 1000);
     EXPECT_LT(shortest, 550);
     EXPECT_GT(longest, 950);
-    EXPECT_EQ(level_think_time(-100), 0);
+    EXPECT_EQ(level_think_time(-100, false), 0);
+    for (int i = 0; i < 100; i++)
+        EXPECT_LE(level_think_time(1000, true), 250);
 }
 
 } // namespace

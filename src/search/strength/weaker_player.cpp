@@ -79,9 +79,10 @@ int choose_candidate(const RootList& list, const StrengthLevel& level) {
     return chosen;
 }
 
-int level_think_time(int time_target) {
+int level_think_time(int time_target, bool obvious) {
     // Half the target to all of it: a person takes some time over every
-    // move, and more over some than others.
+    // move, and more over some than others; a recapture takes little.
     const int64_t share = int64_t(level_random.next() >> 54); // 0 to 1023
-    return int(std::max<int64_t>(0, time_target) * (1024 + share) / 2048);
+    const int64_t think = std::max<int64_t>(0, time_target) * (1024 + share) / 2048;
+    return int(obvious ? think / 4 : think);
 }

@@ -34,5 +34,6 @@ void prepare_level_choice(uint32_t seed);
 int choose_candidate(const RootList& list, const StrengthLevel& level);
 
 // How long a timed move takes at a level, in ms from the search's start: a
-// share, drawn at random, of time_target (one number drawn).
-int level_think_time(int time_target);
+// share, drawn at random, of time_target, a quarter of it for an obvious
+// move (one number drawn either way).
+int level_think_time(int time_target, bool obvious);
