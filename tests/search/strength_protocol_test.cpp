@@ -4,7 +4,9 @@
 // limited.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/board_setup.h"
@@ -103,6 +105,28 @@ TEST(StrengthProtocol, ATimedMoveIsNotAnsweredAtOnce) {
     lines = e.until_bestmove(10000);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_GE(field_of(lines[lines.size() - 2], "time"), 300);
+}
+
+// A level thinks no further on the opponent's time than on its own: a ponder
+// search answered late searches the nodes of a search that only the level's
+// budget ends.
+TEST(StrengthProtocol, TheNodeBudgetHoldsWhilePondering) {
+    auto nodes_searched = [](bool ponder) {
+        LevelEngine e(1500);
+        e.send(std::string("position fen ") + MiddleGameFen);
+        if (ponder) {
+            e.send("go ponder wtime 100000 btime 100000");
+            e.send("isready");
+            EXPECT_TRUE(e.read_until_prefix("readyok", 5000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            e.send("ponderhit");
+        } else
+            e.send("go depth 60");
+        return field_of(last_scored_line(e.until_bestmove(20000)), "nodes");
+    };
+    const long budget_bound = nodes_searched(false);
+    EXPECT_GT(budget_bound, 0);
+    EXPECT_EQ(nodes_searched(true), budget_bound);
 }
 
 // The same seed plays the same moves, searching the same nodes; another
