@@ -51,18 +51,10 @@ build() { # name revision
     # Both sides measured by this tree's smp_speedup, so that both take the
     # same thread counts and print the same columns; a base it does not
     # build with keeps its own.
-    # (Older trees also had the helper header tools/fixed_depth.h.)
     cp "$repo/tools/smp_speedup.cpp" "$dir/tools/"
-    if [ -e "$repo/tools/fixed_depth.h" ]; then
-        cp "$repo/tools/fixed_depth.h" "$dir/tools/"
-    fi
     if ! cmake --build "$dir/build" -j "$jobs" --target smp_speedup >/dev/null 2>&1; then
         echo "  $1: this tree's smp_speedup does not build there; its own measures it"
-        local own=(tools/smp_speedup.cpp)
-        if git -C "$repo" cat-file -e "$2:tools/fixed_depth.h" 2>/dev/null; then
-            own+=(tools/fixed_depth.h)
-        fi
-        git -C "$repo" archive "$2" "${own[@]}" | tar -x -C "$dir"
+        git -C "$repo" archive "$2" tools/smp_speedup.cpp | tar -x -C "$dir"
         cmake --build "$dir/build" -j "$jobs" --target smp_speedup >/dev/null
         own_smp_tool=$1
     fi

@@ -374,8 +374,7 @@ Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches) {
     if (phase < 128)
         scale_opposite_bishops(board, context, factor);
     int eg = context.eg > 0 ? context.eg * factor[White] / 64 : context.eg * factor[Black] / 64;
-    int v = (phase * context.mg + (128 - phase) * eg) / 128;
-    v &= ~3; // a multiple of 4, rounding towards minus infinity
+    int v = blend_phases(context.mg, eg, phase);
 
     // 11. Side to move's view; a contact mate to play is worth nearly a mate.
     Value r = board.side_to_move == White ? v : -v;

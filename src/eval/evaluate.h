@@ -38,3 +38,7 @@ Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches);
 // The game phase from the non-pawn material: 128 for a full middle game, 0
 // for an endgame.
 int game_phase(const Board& board);
+// A middle-game and an endgame value blended by a phase of 0 (endgame) to
+// 128 (middle game), as a multiple of 4 rounding towards minus infinity:
+// the small steps between evaluations are noise the search would chase.
+inline int blend_phases(int mg, int eg, int phase) { return ((phase * mg + (128 - phase) * eg) / 128) & ~3; }

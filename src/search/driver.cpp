@@ -123,7 +123,7 @@ void start_parallel_search() {
     if (active_threads.load(std::memory_order_relaxed) <= 1)
         return;
     idle_loops_end = false;
-    wake_threads(help_at_split_nodes);
+    wake_threads();
 }
 
 // The main thread's search is over: the other threads leave their idle loops

@@ -120,9 +120,7 @@ Value static_eval(const Board& board, SearchThread& thread) {
 }
 
 Value rough_eval(const Board& b) {
-    int phase = game_phase(b);
-    int rough = (b.psq_sum_mg * phase + b.psq_sum_eg * (128 - phase)) / 128;
-    rough &= ~3;
+    int rough = blend_phases(b.psq_sum_mg, b.psq_sum_eg, game_phase(b));
     return b.side_to_move == White ? rough : -rough;
 }
 

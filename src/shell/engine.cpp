@@ -34,8 +34,6 @@ void initialise_engine() {
     start_evaluation(option_int_in_range("Randomness"), read_eval_options());
     if (!start_search(option_int_in_range("Hash")))
         exit_with_error("Failed to allocate " + option_text("Hash") + " MB for transposition table.");
-    // The worker threads, which start and block until a search wakes them.
-    start_threads();
 }
 
 void discard_start_randomness() {

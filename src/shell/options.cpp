@@ -32,9 +32,12 @@ void set_both(OptionRecord* r, const std::string& value) {
 // A copy of constant data: constant initialisation, no start-up code.
 OptionTable option_table = option_defaults::table;
 
+// "Threads" defaults to the processors, at most this many: the split points
+// gain little beyond it, and a GUI or match runner keeps a processor.
+constexpr int MostDefaultThreads = 7;
+
 void init_option_defaults(int processors) {
-    int p = std::min(processors, 8);
-    set_both(find_option("Threads"), std::to_string(std::max(1, std::min(p, 7))));
+    set_both(find_option("Threads"), std::to_string(std::clamp(processors, 1, MostDefaultThreads)));
 }
 
 void init_option_defaults() { init_option_defaults(processor_count()); }
@@ -61,8 +64,6 @@ void set_option(const std::string& name, const std::string& value) {
     }
     std::memcpy(r->current_value, value.c_str(), value.size() + 1);
 }
-
-int option_int(const std::string& name) { return parse_int(option_text(name)); }
 
 int option_int_in_range(const std::string& name) {
     const OptionRecord* r = find_option(name);

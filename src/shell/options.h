@@ -29,7 +29,7 @@ struct OptionRecord {
 
 constexpr int OptionCount = 67;
 // Longest value text a field holds; longer values are refused.
-constexpr int OptionValueCapacity = 299;
+constexpr int OptionValueCapacity = int(sizeof(OptionRecord::current_value)) - 1;
 
 // The options in "uci" order, then an end record of type OptionEnd.
 using OptionTable = std::array<OptionRecord, OptionCount + 1>;
@@ -42,8 +42,7 @@ void init_option_defaults();
 OptionRecord* find_option(const std::string& name);
 // Stores value as the current text; unknown names print "No such option: ".
 void set_option(const std::string& name, const std::string& value);
-int option_int(const std::string& name);
-// option_int clamped to the option's min..max: for readers with fixed-size tables.
+// The value of a spin clamped to the option's min..max.
 int option_int_in_range(const std::string& name);
 bool option_bool(const std::string& name);
 std::string option_text(const std::string& name);

@@ -48,7 +48,7 @@ TEST_F(OptionsTest, SetoptionParsesNamesAndValues) {
 
     setoption("name Hash value");
     EXPECT_EQ(option_text("Hash"), "");
-    EXPECT_EQ(option_int("Hash"), 0);
+    EXPECT_EQ(option_int_in_range("Hash"), 4) << "no number: the minimum";
 
     setoption("name Ponder value True");
     EXPECT_EQ(option_text("Ponder"), "True");
@@ -94,7 +94,7 @@ TEST_F(OptionsTest, ButtonPressIsConsumedOnce) {
 
 TEST_F(OptionsTest, OutOfRangeValuesAreStoredAndClampedOnlyWhereRead) {
     set_option("Threads", "99");
-    EXPECT_EQ(option_int("Threads"), 99);
+    EXPECT_EQ(option_text("Threads"), "99");
     EXPECT_EQ(option_int_in_range("Threads"), 64);
     set_option("Hash", "-5");
     EXPECT_EQ(option_int_in_range("Hash"), 4);

@@ -44,7 +44,7 @@ TEST_F(SettingsTest, SearchParamsAtTheDefaults) {
     EXPECT_EQ(p.razor_depth, 8);
     EXPECT_EQ(p.razor_margin, 768);
     EXPECT_EQ(p.razor_margin_small, 192);
-    EXPECT_EQ(p.min_split_depth, 2 * option_int("Minimum Split Depth"));
+    EXPECT_EQ(p.min_split_depth, 2 * option_int_in_range("Minimum Split Depth"));
     EXPECT_EQ(p.max_threads_per_split, 8);
 }
 

@@ -40,10 +40,7 @@ struct alignas(64) SearchThread {
     std::atomic<SplitNode*> handed_node{nullptr}; // a node a master has given it to start on
     std::atomic<int> active_splits{0};            // split nodes it created and has not finished, 0 to 8
     std::atomic<bool> stop{false};                // abandon the current work
-    std::atomic<bool> running{false};             // the thread's loop has started and not ended
-    std::atomic<bool> sleeping{false};            // blocked on its event between searches
-    std::atomic<bool> busy{false};                // handed a job for this search and not done with it
-    std::atomic<ThreadJob> job{nullptr};          // the job handed over with the last wake-up
+    std::atomic<bool> busy{false};                // woken for this search and not done with it
     std::atomic<bool> ply1_re_search{false};      // re-searching a fail high at ply 1 of the first root move
     std::atomic<bool> line_report_due{false};     // print the current line at the next node ("UCI_ShowCurrLine")
 

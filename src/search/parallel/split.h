@@ -102,7 +102,7 @@ extern std::atomic<ThreadMask> idle_threads;
 // their idle loops.
 extern std::atomic<bool> idle_loops_end;
 
-// The job of a worker in a split-point search: it waits in the idle loop for
+// What a woken worker does for a search: it waits in the idle loop for
 // nodes to help at until idle_loops_end is set.
 void help_at_split_nodes(SearchThread& self);
 // The idle loop of a master whose own work at its split node is done: it

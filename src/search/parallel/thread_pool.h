@@ -20,21 +20,16 @@ struct SearchThread;
 // How many threads take part in the search (the "Threads" option, 1 to 64).
 extern std::atomic<int> active_threads;
 
-// What a worker does for one search; it returns when the search no longer
-// needs the worker.
-using ThreadJob = void (*)(SearchThread&);
-
-// Prepares the thread records; the workers themselves are created by the
-// first search that needs them. Callable again after stop_threads.
-void start_threads();
 // At the start of a search, after active_threads is set: creates the workers
-// below it that do not exist yet and hands each of them the job.
-void wake_threads(ThreadJob job);
+// below it that do not exist yet and wakes each of them to help at the
+// search's split nodes (help_at_split_nodes) until it no longer needs them.
+void wake_threads();
 // Returns once every worker handed a job has finished it.
 void wait_for_workers();
 // Before the process ends: every worker leaves its loop and is joined. Every
-// program that called start_threads calls this before it exits: a worker
-// still running then ends the process with an error.
+// program that searched on more than one thread calls this before it exits:
+// a worker still running then ends the process with an error. The pool can
+// be woken again afterwards.
 void stop_threads();
 // How many workers exist (threads 1 to this count).
 int created_workers();

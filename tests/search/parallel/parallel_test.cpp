@@ -86,7 +86,6 @@ struct ThreadDriver : ::testing::Test {
             if (on_line)
                 on_line(line);
         });
-        start_threads();
     }
     void TearDown() override {
         stop_threads();
@@ -96,7 +95,7 @@ struct ThreadDriver : ::testing::Test {
 };
 
 // Thread 0 reports a new iteration at the root, outside every split: then
-// the threads below the count are awake and the others asleep, and the
+// the threads below the count take part in it and the others do not, and the
 // helpers come in through splits. Every line of the search comes from the
 // main thread (the one that called the search).
 TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
@@ -120,7 +119,7 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
             EXPECT_GE(created_workers(), c.threads - 1) << c.option;
             EXPECT_TRUE(eventually([&] {
                 for (int t = 1; t <= created_workers(); t++)
-                    if (search_threads[t].sleeping.load() != (t >= c.threads))
+                    if (search_threads[t].busy.load() != (t < c.threads))
                         return false;
                 return true;
             })) << c.option;
@@ -138,10 +137,10 @@ TEST_F(ThreadDriver, ThreadCountFollowsTheOptionAtEverySearch) {
             EXPECT_EQ(split_count.load(), splits_before) << c.option << ": no split";
         else
             EXPECT_GT(split_count.load(), splits_before) << c.option;
-        // Between searches every worker blocks.
+        // Between searches no worker searches.
         EXPECT_TRUE(eventually([] {
             for (int t = 1; t <= created_workers(); t++)
-                if (!search_threads[t].sleeping.load())
+                if (search_threads[t].busy.load())
                     return false;
             return true;
         })) << c.option;
