@@ -55,8 +55,7 @@ int exchange_or_even(const Board& b, Move m) {
 
 MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k1, Move k2, Depth d)
     : board(b), hash_move(hash), mate_killer(mate == hash ? MoveNone : mate), killer1(k1), killer2(k2),
-      pinned(pinned_pieces(b, b.side_to_move)), king_bit(square_bit[b.king_squares[b.side_to_move]]),
-      in_check_(in_check(b)), pv_node(pv) {
+      king_bit(square_bit[b.king_squares[b.side_to_move]]), in_check_(in_check(b)), pv_node(pv) {
     // moves and bad_captures stay unfilled: only entries below count are read; clearing costs time per node.
     int first = in_check_ ? FirstInCheck : d > 0 ? FirstMain : d == 0 ? FirstQuiescence : FirstDeepQuiescence;
     stage_index = first - 1;
@@ -147,14 +146,14 @@ bool MoveSelector::prepare_stage(int s) {
     case StageGoodCaptures:
         count = generate_captures(board, moves);
         score_good_captures();
-        return true;
+        break;
     case StageBadCaptures:
         bad_picked = 0;
         return true;
     case StageQuiets:
         count = generate_quiets(board, moves);
         score_quiets();
-        return true;
+        break;
     case StageEvasions:
         count = generate_evasions(board, moves);
         score_evasions();
@@ -162,13 +161,18 @@ bool MoveSelector::prepare_stage(int s) {
     case StageQuiescenceCaptures:
         count = generate_captures(board, moves);
         score_quiescence_captures();
-        return true;
+        break;
     case StageQuiescenceChecks:
         count = generate_checks(board, moves);
-        return true;
+        break;
     default:
         return false; // StageStop
     }
+    // The generated stages hand out their moves through legal(), which
+    // needs the pins only out of check.
+    if (count > 0 && !in_check_)
+        find_pins();
+    return true;
 }
 
 Move MoveSelector::next_move() {

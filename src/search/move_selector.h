@@ -59,14 +59,23 @@ private:
                is_legal(board, m, pinned);
     }
     bool skipped(Move m) const { return m == hash_move || m == mate_killer; }
+    // The pins are looked for once the node has a generated move to test:
+    // many quiescence nodes have none.
+    void find_pins() {
+        if (!pins_found) {
+            pinned = pinned_pieces(board, board.side_to_move);
+            pins_found = true;
+        }
+    }
 
     const Board& board;
     Move hash_move;
     Move mate_killer;
     Move killer1;
     Move killer2;
-    Bitboard pinned;
-    Bitboard king_bit; // the side to move's king
+    Bitboard pinned = 0; // valid once pins_found
+    Bitboard king_bit;   // the side to move's king
+    bool pins_found = false;
     bool in_check_;
     bool pv_node;
     int stage_index; // position in stage_table; one before the first stage until started

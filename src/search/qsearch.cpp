@@ -45,14 +45,17 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
     // Evasions in check; otherwise captures (and quiet checks at depth 0).
     MoveSelector selector(board, false, MoveNone, MoveNone, MoveNone, MoveNone, depth);
     Color us = board.side_to_move;
-    Bitboard dc = discovery_candidates(board, us);
+    Bitboard dc = 0;
     PlyState& here = plies[ply];
     int move_count = 0;
     Move move;
     while (alpha < beta && (move = selector.next_move()) != MoveNone) {
         Square from = origin(move), to = destination(move);
         here.current_move = move;
-        move_count++;
+        // The discovery candidates are found with the first move: many
+        // nodes have none to search.
+        if (++move_count == 1)
+            dc = discovery_candidates(board, us);
         if (!check_here) {
             // Futility: even winning the captured piece cannot lift a
             // null-window node above alpha. Checks and passed-pawn pushes
