@@ -115,6 +115,9 @@ inline Bitboard occupied(const Board& b) { return b.kind_sets[0]; }
 
 // m must be legal; dc = discovery_candidates(b, side to move) before m.
 void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc);
+// The same for a caller that has asked gives_check(b, m, dc) already: a move
+// that gives no check is made without looking for checking pieces.
+void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc, bool gives_check);
 void make_move_simple(Board& b, Move m, BoardUndo& out);
 void unmake_move(Board& b, Move m, const BoardUndo& in);
 // Only when the side to move is not in check.

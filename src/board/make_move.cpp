@@ -185,7 +185,8 @@ template <Color Us>
 }
 
 // Kept inside make_move: out of line it would cost a call on nearly every move.
-template <Color Us>
+// Without FindChecks the caller knows that the move gives no check.
+template <Color Us, bool FindChecks>
 [[gnu::always_inline]] inline void make_normal(Board& b, Square from, Square to, BoardUndo& out, Bitboard dc) {
     constexpr Color us = Us;
     const Color them = us ^ 1;
@@ -224,6 +225,10 @@ template <Color Us>
     if (b.castling_rights)
         update_castling_rights(b, b.castling_mask[from] & b.castling_mask[to]);
 
+    if constexpr (!FindChecks) {
+        b.checking_pieces = 0;
+        return;
+    }
     // Checks: a direct one from the piece on to, and a discovered one when
     // the piece left a line between one of our sliders and the enemy king.
     const Square k = b.king_squares[them];
@@ -273,7 +278,7 @@ template <Color Us>
     b.checking_pieces = checks;
 }
 
-template <Color Us>
+template <Color Us, bool FindChecks>
 inline void make_move_as(Board& b, Move m, BoardUndo& out, Bitboard dc) {
     constexpr Color us = Us;
     const Square from = origin(m), to = destination(m);
@@ -300,7 +305,7 @@ inline void make_move_as(Board& b, Move m, BoardUndo& out, Bitboard dc) {
     else if (is_en_passant(m))
         make_en_passant<Us>(b, from, to);
     else
-        make_normal<Us>(b, from, to, out, dc);
+        make_normal<Us, FindChecks>(b, from, to, out, dc);
 
     b.board_key ^= side_key;
     b.history_count++;
@@ -369,9 +374,18 @@ inline void make_move_as(Board& b, Move m, BoardUndo& out, Bitboard dc) {
 
 void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc) {
     if (b.side_to_move == White)
-        make_move_as<White>(b, m, out, dc);
+        make_move_as<White, true>(b, m, out, dc);
     else
-        make_move_as<Black>(b, m, out, dc);
+        make_move_as<Black, true>(b, m, out, dc);
+}
+
+void make_move(Board& b, Move m, BoardUndo& out, Bitboard dc, bool gives_check) {
+    if (gives_check)
+        make_move(b, m, out, dc);
+    else if (b.side_to_move == White)
+        make_move_as<White, false>(b, m, out, dc);
+    else
+        make_move_as<Black, false>(b, m, out, dc);
 }
 
 void make_move_simple(Board& b, Move m, BoardUndo& out) {

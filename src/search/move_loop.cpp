@@ -98,7 +98,7 @@ Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value 
     PlyState& here = loop.plies[loop.ply];
     const int child = loop.ply + 1;
     BoardUndo undo;
-    make_move(board, step.move, undo, loop.discoverers);
+    make_move(board, step.move, undo, loop.discoverers, step.facts.check);
     Value value;
     if (loop.kind == NodePv && number == 1)
         value = -pv_search(board, loop.plies, -beta, -alpha, step.new_depth, child, loop.thread);

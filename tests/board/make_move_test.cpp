@@ -88,7 +88,8 @@ bool contains(const MoveEntry* list, int n, Move m) {
 }
 
 // A perft walk that checks, at every node, the Board against a recomputation,
-// gives_check against the position reached, and the take-back.
+// gives_check against the position reached, the move made with that answer
+// against the move made without it, and the take-back.
 uint64_t checked_walk(Board& b, int depth) {
     expect_consistent_placement(b);
     expect_matches_scratch(b);
@@ -105,6 +106,10 @@ uint64_t checked_walk(Board& b, int depth) {
         BoardUndo undo;
         make_move(b, m, undo, dc);
         EXPECT_EQ(checks, in_check(b)) << board_to_fen(before) << " " << move_text(m);
+        Board told = before;
+        BoardUndo told_undo;
+        make_move(told, m, told_undo, dc, checks);
+        expect_restored(b, told);
         nodes += checked_walk(b, depth - 1);
         unmake_move(b, m, undo);
         expect_restored(before, b);
