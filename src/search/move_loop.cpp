@@ -33,43 +33,6 @@ Value pv_re_search(const MoveLoop& loop, Depth new_depth, Value alpha, Value bet
 
 } // namespace
 
-MoveFacts move_facts(const Board& b, Move m, Bitboard dc, bool single_reply) {
-    MoveFacts f;
-    Color us = b.side_to_move;
-    Square from = origin(m), to = destination(m);
-    f.check = gives_check(b, m, dc);
-    f.single_reply = single_reply;
-    f.capture = is_capture(b, m);
-    f.passed_push = passed_pawn_push(b, us, from, to);
-    return f;
-}
-
-int move_extension(const Board& b, Move m, const MoveFacts& f, int kind, bool mate_threat) {
-    const SearchParams& p = search_params;
-    Color us = b.side_to_move;
-    Square to = destination(m);
-    int ext = f.check ? p.check_extension[kind] : 0;
-    if (f.single_reply)
-        ext += p.single_reply_extension[kind];
-    if (b.placement[origin(m)] == make_piece(us, Pawn)) {
-        if (relative_rank(us, to) == 6)
-            ext += p.pawn_push_7th_extension[kind];
-        if (f.passed_push)
-            ext += p.passed_pawn_extension[kind];
-    }
-    if (mate_threat)
-        ext += p.mate_threat_extension[kind];
-    // Taking the last rook or queen on the board leaves a pawn endgame. A
-    // castling move "takes" its own rook in the move encoding and is no such capture.
-    Piece target = b.placement[to];
-    Value victim = is_castle(m) || target == EmptySquare ? 0 : material_mg[target];
-    if (victim >= material_mg[Rook] && victim == b.non_pawn_sum[White] + b.non_pawn_sum[Black] && !promotion(m))
-        ext += p.pawn_endgame_extension[kind];
-    if (kind == NodePv && f.capture && type_of(target) != Pawn && exchange_value(b, origin(m), to) >= 0)
-        ext += 1;
-    return std::min(ext, 2);
-}
-
 bool reducible_move(const PlyState& p, Move m, const MoveFacts& f) {
     return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
 }
@@ -81,16 +44,6 @@ bool quiet_pruning_allowed(Depth depth, bool in_check) {
 bool history_prunes(const MoveLoop& loop, const MoveStep& step, int number) {
     return futility_candidate(loop, step) && number >= loop.depth + 2 &&
            prunable_quiet_move(loop.board, step.move, loop.plies[loop.ply].threat_move, loop.depth);
-}
-
-MoveStep prepare_move(const MoveLoop& loop, Move move, bool single_reply) {
-    MoveStep step;
-    step.move = move;
-    loop.plies[loop.ply].current_move = move;
-    step.facts = move_facts(loop.board, move, loop.discoverers, single_reply);
-    step.extension = move_extension(loop.board, move, step.facts, loop.kind, loop.mate_threat);
-    step.new_depth = loop.depth - OnePly + step.extension;
-    return step;
 }
 
 Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value alpha, Value beta) {

@@ -7,8 +7,11 @@
 // play alike.
 #pragma once
 
+#include <algorithm>
+
 #include "board/board.h"
 #include "search/parallel/search_thread.h"
+#include "search/search_state.h"
 #include "search/search_types.h"
 
 // Facts about a move the extension and pruning rules share, computed before
@@ -20,14 +23,50 @@ struct MoveFacts {
     bool passed_push = false;  // a pawn move after which the pawn is passed
 };
 
-MoveFacts move_facts(const Board& board, Move move, Bitboard dc, bool single_reply);
 // A pawn of colour us moving from `from` to a square no enemy pawn can stop it from.
 inline bool passed_pawn_push(const Board& b, Color us, Square from, Square to) {
     return b.placement[from] == make_piece(us, Pawn) && !(front_span[us][to] & pieces_of(b, us ^ 1, Pawn));
 }
+// The facts of a move, and below its extension and its step, are inline:
+// every move of the main search is prepared, most of them only to be pruned,
+// and a call apiece cost more than their own work.
+inline MoveFacts move_facts(const Board& b, Move m, Bitboard dc, bool single_reply) {
+    MoveFacts f;
+    Color us = b.side_to_move;
+    Square from = origin(m), to = destination(m);
+    f.check = gives_check(b, m, dc);
+    f.single_reply = single_reply;
+    f.capture = is_capture(b, m);
+    f.passed_push = passed_pawn_push(b, us, from, to);
+    return f;
+}
 // The extension of a move in half plies, capped at one ply. At the root the
 // single-reply and mate-threat terms are left out by passing false.
-int move_extension(const Board& board, Move move, const MoveFacts& facts, int kind, bool mate_threat);
+inline int move_extension(const Board& b, Move m, const MoveFacts& f, int kind, bool mate_threat) {
+    const SearchParams& p = search_params;
+    Color us = b.side_to_move;
+    Square to = destination(m);
+    int ext = f.check ? p.check_extension[kind] : 0;
+    if (f.single_reply)
+        ext += p.single_reply_extension[kind];
+    if (b.placement[origin(m)] == make_piece(us, Pawn)) {
+        if (relative_rank(us, to) == 6)
+            ext += p.pawn_push_7th_extension[kind];
+        if (f.passed_push)
+            ext += p.passed_pawn_extension[kind];
+    }
+    if (mate_threat)
+        ext += p.mate_threat_extension[kind];
+    // Taking the last rook or queen on the board leaves a pawn endgame. A
+    // castling move "takes" its own rook in the move encoding and is no such capture.
+    Piece target = b.placement[to];
+    Value victim = is_castle(m) || target == EmptySquare ? 0 : material_mg[target];
+    if (victim >= material_mg[Rook] && victim == b.non_pawn_sum[White] + b.non_pawn_sum[Black] && !promotion(m))
+        ext += p.pawn_endgame_extension[kind];
+    if (kind == NodePv && f.capture && type_of(target) != Pawn && exchange_value(b, origin(m), to) >= 0)
+        ext += 1;
+    return std::min(ext, 2);
+}
 
 // Late-move reductions search a move this much shallower first, from this
 // depth on.
@@ -65,7 +104,16 @@ struct MoveStep {
 
 // The move becomes the ply's current move; its facts, extension and the
 // child's depth are worked out.
-MoveStep prepare_move(const MoveLoop& loop, Move move, bool single_reply);
+inline MoveStep prepare_move(const MoveLoop& loop, Move move, bool single_reply) {
+    MoveStep step;
+    step.move = move;
+    loop.plies[loop.ply].current_move = move;
+    step.facts = move_facts(loop.board, move, loop.discoverers, single_reply);
+    step.extension = move_extension(loop.board, move, step.facts, loop.kind, loop.mate_threat);
+    step.new_depth = loop.depth - OnePly + step.extension;
+    return step;
+}
+
 // Whether the pruning rules may look at the move at all: not extended, no
 // capture, no passed-pawn push and no promotion.
 inline bool pruning_candidate(const MoveStep& step) {
