@@ -50,8 +50,20 @@ void apply_search_settings(const Board& board, const SearchSettings& settings) {
     init_eval_weights(settings.eval, board.side_to_move);
     apply_tablebase_settings(settings.tablebases);
     // "Threads" last: a changed count gets evaluation caches for every thread.
-    if (settings.threads != active_threads.load()) {
-        active_threads = settings.threads;
-        prepare_thread_caches(settings.threads);
+    prepare_search_threads(settings.threads);
+}
+
+void prepare_for_search(int hash_mb, int threads) {
+    trans_table.resize(hash_mb);
+    trans_table.set_clear_threads(threads);
+    trans_table.bring_in();
+    prepare_search_threads(threads);
+}
+
+void prepare_search_threads(int threads) {
+    if (threads != active_threads.load()) {
+        active_threads = threads;
+        prepare_thread_caches(threads);
     }
+    create_workers(threads);
 }

@@ -34,3 +34,11 @@ struct Board;
 // (resized, cleared), the search and evaluation parameters, the report's
 // choices, the search log, the tablebase limits and last the thread count.
 void apply_search_settings(const Board& board, const SearchSettings& settings);
+// Makes ready what a search with this many threads needs besides the table:
+// the evaluation caches of every thread and the worker threads.
+void prepare_search_threads(int threads);
+// Everything the next search with this table size and thread count would
+// otherwise pay for on its clock: the table at its size and in memory (a
+// size the system refuses is left to the search to report), the threads and
+// their caches. "isready" calls it, as GUIs send it before they start a clock.
+void prepare_for_search(int hash_mb, int threads);

@@ -54,6 +54,7 @@ bool TransTable::allocate(uint32_t count) {
     free_large_block(table_, size_t(clusters_) * sizeof(Cluster));
     table_ = static_cast<Cluster*>(block);
     clusters_ = count;
+    untouched_ = true;
     return true;
 }
 
@@ -63,9 +64,16 @@ void TransTable::clear() {
     // Zeroed where it is, keeping its pages: fresh ones would be faulted in
     // one at a time by the next search, which then runs slower.
     clear_large_block(table_, size_t(clusters_) * sizeof(Cluster), clear_threads_);
+    untouched_ = false;
+}
+
+void TransTable::bring_in() {
+    if (untouched_)
+        clear();
 }
 
 void TransTable::begin_search() {
+    untouched_ = false;
     generation_++;
     for (WriteCount& w : writes_)
         w.count.store(0, std::memory_order_relaxed);

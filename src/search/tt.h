@@ -46,6 +46,10 @@ public:
     // The threads a clear may share its work among (the search's "Threads"),
     // at least 1.
     void set_clear_threads(int threads);
+    // Brings a table that no search has used yet into memory, zeroing it in
+    // place as clear does, so that the next search does not wait while the
+    // system hands out its pages one by one; a table in use is left alone.
+    void bring_in();
     // A new search: older entries become the first to be replaced.
     void begin_search();
     // The entry stored for key, if any (a snapshot; the table may change).
@@ -105,6 +109,7 @@ private:
     uint32_t clusters_ = 0;
     Cluster* table_ = nullptr; // aligned to a large page, see support/large_pages.h
     int clear_threads_ = 1;
+    bool untouched_ = false; // allocated, and neither searched nor cleared since
     uint64_t memory_limit_ = physical_memory_bytes();
     uint8_t generation_ = 0;
     // The count of saves into fresh slots, kept per search thread in a cache

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "search/requests.h"
+#include "shell/uci.h"
 #include "support/output.h"
 #include "support/text.h"
 
@@ -14,10 +15,17 @@ CommandInput* installed_input = nullptr;
 
 bool answer_isready_before_answer() { return write_before_answer(ReadyReply); }
 
+// Between searches "isready" (which GUIs send before they start a clock)
+// first pays for what the next search would otherwise pay on its clock.
+void answer_isready_between_searches() {
+    prepare_next_search();
+    answer_isready();
+}
+
 // GUIs send "stop" and "ponderhit" also when no search runs: then they do
 // nothing. "isready" is answered at once either way.
 constexpr SearchWord search_words[] = {
-    {"isready", answer_isready_before_answer, false, answer_isready, Next::Command},
+    {"isready", answer_isready_before_answer, false, answer_isready_between_searches, Next::Command},
     {"stop", request_stop, true, nullptr, Next::Command},
     {"ponderhit", request_ponderhit, false, nullptr, Next::Command},
     {"quit", request_quit, true, nullptr, Next::Quit},

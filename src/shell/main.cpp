@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     start_standard_input(bench ? EndOfInput::Ignored : EndOfInput::Stops);
     if (bench)
         shutdown_engine(run_bench_command(argc - 2, argv + 2));
+    prepare_next_search();
     print_banner();
     command_loop();
 }

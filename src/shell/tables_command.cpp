@@ -11,6 +11,16 @@ namespace {
 
 constexpr const char* TablesUsage = "Usage: tessaran tables DIR...";
 
+// The problem of a damaged file as a verdict: "is damaged (cut short, ...)"
+// becomes "damaged (cut short, ...)", "is not the published table ..."
+// "damaged: not the published table ...".
+std::string damage(const std::string& problem) {
+    const std::string is_damaged = "is damaged ";
+    if (problem.rfind(is_damaged, 0) == 0)
+        return "damaged " + problem.substr(is_damaged.size());
+    return "damaged: " + (problem.rfind("is ", 0) == 0 ? problem.substr(3) : problem);
+}
+
 // "KBNvK.rtbw  4 pieces  WDL       7632 bytes  published"
 std::string table_line(const std::string& name, const TableFileCheck& check) {
     int pieces = 0;
@@ -19,7 +29,7 @@ std::string table_line(const std::string& name, const TableFileCheck& check) {
     const char* kind = name.substr(name.size() - 5) == ".rtbw" ? "WDL" : "DTZ";
     std::string verdict = check.verdict == TableVerdict::Published      ? "published"
                           : check.verdict == TableVerdict::NotPublished ? "not published"
-                                                                        : "damaged: " + check.problem;
+                                                                        : damage(check.problem);
     char line[200];
     std::snprintf(line, sizeof line, "%-15s %d pieces  %s  %12ju bytes  ", name.c_str(), pieces, kind, check.size);
     return line + verdict;

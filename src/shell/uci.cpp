@@ -5,6 +5,7 @@
 #include "eval/evaluate.h"
 #include "eval/psq.h"
 #include "search/parallel/search_thread.h"
+#include "search/search_settings.h"
 #include "search/tt.h"
 #include "shell/command_input.h"
 #include "shell/engine.h"
@@ -77,6 +78,8 @@ void handle_key() {
 void report_unknown(const std::string& line) { write_line("Unknown command: " + line); }
 
 } // namespace
+
+void prepare_next_search() { prepare_for_search(option_int_in_range("Hash"), option_int_in_range("Threads")); }
 
 std::string identity_name() { return std::string("Tessaran ") + version_text; }
 

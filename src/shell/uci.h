@@ -11,6 +11,10 @@ constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 // "Tessaran 2.2 MV".
 std::string identity_name();
 void print_banner();
+// Pays what the next search would otherwise pay for on its clock (the
+// table's pages, starting the worker threads, their caches): at start-up
+// and at every "isready", which GUIs send before they start a clock.
+void prepare_next_search();
 // Reads lines until "quit" or end of input; never returns.
 [[noreturn]] void command_loop();
 // Performs one line of input (without its line feed); Next::Quit after

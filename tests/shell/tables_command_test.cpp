@@ -58,11 +58,10 @@ TEST(TablesCommand, ListsEveryTableWithItsVerdict) {
     const Listing damaged = run_tables({dir.path});
     EXPECT_EQ(damaged.code, 1) << "a damaged file fails the check";
     EXPECT_EQ(line_of(damaged, "KQvKR.rtbw"),
-              "  KQvKR.rtbw      4 pieces  WDL         10000 bytes  damaged: is not the published table (cut short or "
+              "  KQvKR.rtbw      4 pieces  WDL         10000 bytes  damaged: not the published table (cut short or "
               "damaged)");
-    EXPECT_EQ(
-        line_of(damaged, "KQvKR.rtbz"),
-        "  KQvKR.rtbz      4 pieces  DTZ          1000 bytes  damaged: is damaged (cut short, empty, or no table)");
+    EXPECT_EQ(line_of(damaged, "KQvKR.rtbz"),
+              "  KQvKR.rtbz      4 pieces  DTZ          1000 bytes  damaged (cut short, empty, or no table)");
     EXPECT_EQ(line_of(damaged, "KQQRRBBvKQ.rtbw").substr(18, 10), "9 pieces  ");
     EXPECT_NE(line_of(damaged, "KQQRRBBvKQ.rtbw").find(" bytes  not published"), std::string::npos);
     EXPECT_NE(line_of(damaged, "KRvK.rtbw").find(" bytes  published"), std::string::npos);

@@ -175,7 +175,7 @@ private:
     bool banner_seen = false;
     bool uci_sent = false, setoption_sent = false, position_sent = false, diagram_sent = false;
     int hash_now = 32;      // the current "Hash"
-    int table_renewals = 0; // "ucinewgame" since the last "readyok"
+    int table_renewals = 0; // "ucinewgame" and new "Hash" sizes (two each) since the last "readyok"
     bool exit_expected = false;
     long long exit_deadline = -1;
     bool ended = false;
@@ -391,8 +391,11 @@ private:
             c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
         if (name != "hash")
             return;
-        const int megabytes = parse_int(scanner.rest_of_line());
-        hash_now = std::clamp(megabytes, 4, find_option("Hash")->max);
+        const int megabytes = std::clamp(parse_int(scanner.rest_of_line()), 4, find_option("Hash")->max);
+        // The next "isready" takes the new table and zeroes it in place.
+        if (megabytes != hash_now)
+            table_renewals += 2;
+        hash_now = megabytes;
     }
 
     void start_search(const std::string& line, LineScanner& scanner) {

@@ -1,9 +1,10 @@
-// The life of a worker: created by the first search that needs it, it blocks
-// on its event. The main thread wakes it for a search (marks the worker busy,
-// signals the event); the worker helps at the search's split nodes until the
-// search no longer needs it, clears its busy flag and blocks again. The main
-// thread waits for the busy flags before the search's results are read, so
-// no worker is still searching when the next search starts.
+// The life of a worker: created at "isready" or by the first search that
+// needs it, it blocks on its event. The main thread wakes it for a search
+// (marks the worker busy, signals the event); the worker helps at the
+// search's split nodes until the search no longer needs it, clears its busy
+// flag and blocks again. The main thread waits for the busy flags before the
+// search's results are read, so no worker is still searching when the next
+// search starts.
 #include "search/parallel/thread_pool.h"
 
 #include <algorithm>
@@ -46,13 +47,17 @@ void worker_main(int t) {
 
 int created_workers() { return worker_count; }
 
+void create_workers(int count) {
+    // A new thread is not waited for: a wake-up waits for it, whenever the
+    // system gets it going.
+    for (int t = worker_count + 1; t < count; t++)
+        worker_threads[t] = std::thread(worker_main, t);
+    worker_count = std::max(worker_count, count - 1);
+}
+
 void wake_threads() {
     const int wanted = active_threads.load() - 1;
-    // A new thread is not waited for: the job and the wake-up below wait
-    // for it, whenever the system gets it going.
-    for (int t = worker_count + 1; t <= wanted; t++)
-        worker_threads[t] = std::thread(worker_main, t);
-    worker_count = std::max(worker_count, wanted);
+    create_workers(wanted + 1);
     for (int t = 1; t <= wanted; t++) {
         SearchThread& s = search_threads[t];
         // Released by the event's lock, which the worker takes on waking.

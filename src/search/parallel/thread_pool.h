@@ -20,6 +20,9 @@ struct SearchThread;
 // How many threads take part in the search (the "Threads" option, 1 to 64).
 extern std::atomic<int> active_threads;
 
+// Creates the workers 1 to count - 1 that do not exist yet, so that a search
+// does not wait while the system starts them ("isready" calls it).
+void create_workers(int count);
 // At the start of a search, after active_threads is set: creates the workers
 // below it that do not exist yet and wakes each of them to help at the
 // search's split nodes (help_at_split_nodes) until it no longer needs them.
