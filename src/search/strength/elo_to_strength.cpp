@@ -4,14 +4,13 @@ namespace {
 
 // Ratings on the CCRL Blitz scale, against the strength that plays them. The
 // first and last ratings are the option's range. Fitted from games at 10+0.1
-// of six strengths (0, 22.5, 45, 60.7, 76.3, 92) against hoichess and
-// fairymax, held at 1798 and 1853, and against sjaakii, phalanx, GNU Chess and
-// each other: the rating of each strength, smoothed by a weighted quadratic
-// in the strength, read back at these ratings (README, Playing at a chosen
-// strength).
+// of thirteen strengths between 0 and 92 against hoichess and fairymax, held
+// at 1798 and 1853, against sjaakii, phalanx, GNU Chess, Toga II and each
+// other: the rating of each strength, smoothed by a weighted quadratic in the
+// strength, read back at these ratings (README, Playing at a chosen strength).
 constexpr EloStrengthPoint elo_to_strength[] = {
-    {1000, 26.0}, {1200, 33.5}, {1500, 44.5}, {1800, 56.0}, {2000, 64.0},
-    {2200, 72.0}, {2400, 80.0}, {2600, 88.0}, {2700, 92.0},
+    {1000, 30.0}, {1200, 37.0}, {1500, 47.5}, {1800, 57.5}, {2000, 64.5},
+    {2200, 71.0}, {2400, 77.5}, {2600, 83.5}, {2700, 87.0},
 };
 
 constexpr int PointCount = int(sizeof(elo_to_strength) / sizeof(elo_to_strength[0]));
