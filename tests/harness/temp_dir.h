@@ -29,6 +29,15 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     std::string file(const std::string& name) const { return path + "/" + name; }
+
+    // Copies source in as name, writable whatever the source's mode (shared
+    // test tables are often read-only), so that a test can cut or change it.
+    std::string copy_in(const std::string& source, const std::string& name) const {
+        const std::string copy = file(name);
+        std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        return copy;
+    }
 };
 
 // The lines of a text file; none when it cannot be read.

@@ -51,10 +51,10 @@ TEST(TablesCommand, ListsEveryTableWithItsVerdict) {
     // to a size no table has, and one made under a name of its own.
     TempDir dir;
     for (const char* name : {"KQvKR.rtbw", "KQvKR.rtbz", "KRvK.rtbw"})
-        fs::copy_file(tables + "/" + name, dir.file(name));
+        dir.copy_in(tables + "/" + name, name);
     fs::resize_file(dir.file("KQvKR.rtbw"), 10000);
     fs::resize_file(dir.file("KQvKR.rtbz"), 1000);
-    fs::copy_file(tables + "/KQvKR.rtbw", dir.file("KQQRRBBvKQ.rtbw"));
+    dir.copy_in(tables + "/KQvKR.rtbw", "KQQRRBBvKQ.rtbw");
     const Listing damaged = run_tables({dir.path});
     EXPECT_EQ(damaged.code, 1) << "a damaged file fails the check";
     EXPECT_EQ(line_of(damaged, "KQvKR.rtbw"),

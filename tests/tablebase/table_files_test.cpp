@@ -33,12 +33,9 @@ TEST(TablebaseFiles, EveryCutThatLooksWholeIsRefused) {
     SYZYGY_TABLES_OR_SKIP(tables);
     TempDir dir;
     for (const std::string& name : table_names(tables)) {
-        const std::string copy = dir.file(name);
-        fs::copy_file(tables + "/" + name, copy);
+        const std::string copy = dir.copy_in(tables + "/" + name, name);
         const TableFileCheck whole = check_table_file(copy);
         ASSERT_EQ(whole.verdict, TableVerdict::Published) << name << " " << whole.problem;
-        // The copy of a read-only table is read-only too.
-        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
         for (uintmax_t k = (whole.size - 16) / 64; k-- > 0;) {
             const uintmax_t size = 16 + 64 * k;
             fs::resize_file(copy, size);
@@ -74,7 +71,7 @@ TEST(TablebaseFiles, FilesThatAreNoWholeTableAreRefusedByTheirLook) {
         if (c.bytes)
             std::ofstream(file, std::ios::binary) << c.bytes;
         else
-            fs::copy_file(source, file);
+            dir.copy_in(source, c.name);
         if (c.size)
             fs::resize_file(file, c.size);
         const TableFileCheck check = check_table_file(file);
@@ -92,8 +89,7 @@ TEST(TablebaseFiles, FilesThatAreNoWholeTableAreRefusedByTheirLook) {
 TEST(TablebaseFiles, WhatTheLastBytesCannotTell) {
     SYZYGY_TABLES_OR_SKIP(tables);
     TempDir dir;
-    const std::string changed = dir.file("KQvKR.rtbw");
-    fs::copy_file(tables + "/KQvKR.rtbw", changed);
+    const std::string changed = dir.copy_in(tables + "/KQvKR.rtbw", "KQvKR.rtbw");
     {
         std::fstream f(changed, std::ios::in | std::ios::out | std::ios::binary);
         f.seekg(std::streamoff(fs::file_size(changed) / 2));
@@ -105,8 +101,7 @@ TEST(TablebaseFiles, WhatTheLastBytesCannotTell) {
     }
     EXPECT_EQ(check_table_file(changed).verdict, TableVerdict::Published);
 
-    const std::string own = dir.file("KQQRRBBvKQ.rtbw");
-    fs::copy_file(tables + "/KQvKR.rtbw", own);
+    const std::string own = dir.copy_in(tables + "/KQvKR.rtbw", "KQQRRBBvKQ.rtbw");
     EXPECT_EQ(check_table_file(own).verdict, TableVerdict::NotPublished);
     fs::resize_file(own, fs::file_size(own) - 64);
     EXPECT_EQ(check_table_file(own).verdict, TableVerdict::NotPublished) << "no value to hold it to";

@@ -130,7 +130,7 @@ TEST(TablebaseProtocol, ACutTableIsNamedAndLeftOut) {
     SYZYGY_TABLES_OR_SKIP(tables);
     TempDir dir;
     for (const auto& entry : std::filesystem::directory_iterator(tables))
-        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+        dir.copy_in(entry.path().string(), entry.path().filename().string());
     std::filesystem::resize_file(dir.file("KQvKR.rtbw"), 10000);
     std::filesystem::resize_file(dir.file("KRvKN.rtbz"), 16);
     Engine e;

@@ -144,7 +144,7 @@ TEST(Tablebases, DamagedTablesAreSkippedAndTheSoundOnesStillAnswer) {
     init_board_tables();
     TempDir dir;
     for (const auto& e : std::filesystem::directory_iterator(tables))
-        std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+        dir.copy_in(e.path().string(), e.path().filename().string());
     const auto cut = [&](const std::string& name, uintmax_t size) {
         std::filesystem::resize_file(dir.file(name), size);
     };
@@ -204,7 +204,7 @@ TEST(Tablebases, TablesCutToAWholeLookingSizeNeverReachTheLibrary) {
         const std::string name = e.path().filename().string();
         if (e.path().extension() != ".rtbw" && e.path().extension() != ".rtbz")
             continue;
-        std::filesystem::copy_file(e.path(), dir.file(name));
+        dir.copy_in(e.path().string(), name);
         std::filesystem::resize_file(dir.file(name), std::filesystem::file_size(e.path()) - 64);
         cut++;
     }
