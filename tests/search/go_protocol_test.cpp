@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "harness/expect_mate.h"
 #include "harness/gui_safe.h"
 #include "harness/uci_engine.h"
 #include "search_fixture.h"
@@ -712,24 +713,6 @@ TEST(GoCommand, ParsesTheLimitsOfTheSideToMove) {
     EXPECT_EQ(move_text(l.search_moves[0]), "e7e5");
     EXPECT_EQ(move_text(l.search_moves[1]), "g8f6");
     EXPECT_EQ(l.search_moves[2], MoveNone);
-}
-
-// Replays the principal variation of the final report and checks that it
-// ends in checkmate after 2n - 1 plies.
-void expect_mate_found(const std::string& fen, int n, int depth) {
-    Engine e;
-    e.position(fen);
-    e.send("go depth " + std::to_string(depth));
-    std::vector<std::string> lines = e.until_bestmove(60000);
-    ASSERT_FALSE(lines.empty()) << fen;
-    std::string last_pv;
-    for (const std::string& l : lines)
-        if (!words_after(l, "pv").empty())
-            last_pv = l;
-    ASSERT_NE(last_pv.find(" score mate " + std::to_string(n) + " "), std::string::npos) << fen << "\n" << last_pv;
-    std::vector<std::string> pv = words_after(last_pv, "pv");
-    ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
-    EXPECT_TRUE(is_mating_line(board_from(fen), pv)) << last_pv;
 }
 
 TEST(GoCommand, FindsMatesWithTheirDistance) {

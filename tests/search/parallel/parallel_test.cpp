@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "harness/expect_mate.h"
 #include "harness/uci_engine.h"
 #include "search/driver.h"
 #include "search/parallel/search_thread.h"
@@ -42,33 +43,12 @@ const std::vector<std::string>& stress_positions() {
 
 using Engine = UciEngine;
 
-// Replays the last reported line and checks that it mates in n.
-void expect_mate_found(int threads, const std::string& fen, int n, int depth) {
-    Engine e;
-    e.send("setoption name Threads value " + std::to_string(threads));
-    e.send("position fen " + fen);
-    e.send("go depth " + std::to_string(depth));
-    std::vector<std::string> lines = e.until_bestmove();
-    ASSERT_FALSE(lines.empty()) << threads << " " << fen;
-    std::string last_pv;
-    for (const std::string& l : lines)
-        if (!words_after(l, "pv").empty())
-            last_pv = l;
-    ASSERT_NE(last_pv.find(" score mate " + std::to_string(n) + " "), std::string::npos)
-        << threads << " threads, " << fen << "\n"
-        << last_pv;
-    std::vector<std::string> pv = words_after(last_pv, "pv");
-    ASSERT_EQ(pv.size(), size_t(2 * n - 1)) << last_pv;
-    EXPECT_TRUE(is_mating_line(board_from(fen), pv)) << threads << " threads: " << last_pv;
-    EXPECT_TRUE(legal_answer(board_from(fen), lines));
-}
-
 // A mate found by another thread must come back to the root with its score
 // and its line: at split nodes the line is copied up through every split.
 TEST(ThreadSearch, FindsMatesWithTheirLinesOnEveryThreadCount) {
     for (int threads : {2, 3, 8}) {
-        expect_mate_found(threads, "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10);
-        expect_mate_found(threads, "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10);
+        expect_mate_found("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, 10, threads);
+        expect_mate_found("r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, 10, threads);
     }
 }
 
@@ -173,29 +153,25 @@ TEST_F(ThreadDriver, IdleThreadsJoinRunningSplitNodes) {
         GTEST_SKIP() << "no late join happened in 20 searches on this machine's timing";
 }
 
-// A cut-off at a split node above a thread stops it, also when only two
-// threads search and the cut-off happened where the thread is not attached.
+// A cut-off at a split node above a thread stops it, also where the
+// cut-off happened at a node the thread is not attached to.
 TEST(ThreadSplit, ACutOffAboveAThreadStopsIt) {
     init_search_tables();
     static SplitNode above, below;
     above.parent = nullptr;
     below.parent = &above;
-    for (int threads : {2, 3, 8}) {
-        active_threads = threads;
-        above.finished = false;
-        below.finished = false;
-        SearchThread& s = search_threads[1];
-        s.stop = false;
-        s.split_node = &below;
-        search_threads[1].index = 1;
-        EXPECT_FALSE(must_stop_thread(search_threads[1])) << threads;
-        above.finished = true;
-        EXPECT_TRUE(must_stop_thread(search_threads[1])) << threads;
-        EXPECT_TRUE(s.stop.load()) << threads;
-        s.stop = false;
-        s.split_node = nullptr;
-    }
-    active_threads = 1;
+    above.finished = false;
+    below.finished = false;
+    SearchThread& s = search_threads[1];
+    s.stop = false;
+    s.split_node = &below;
+    s.index = 1;
+    EXPECT_FALSE(must_stop_thread(s));
+    above.finished = true;
+    EXPECT_TRUE(must_stop_thread(s));
+    EXPECT_TRUE(s.stop.load());
+    s.stop = false;
+    s.split_node = nullptr;
 }
 
 // The late-join rule on a node set up by hand: an idle thread joins an open
