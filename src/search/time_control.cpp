@@ -160,9 +160,9 @@ void poll() {
         raise_abort();
     // 3. The progress line, once a second, while the search goes on: when it
     //    ends the final figures follow at once.
-    if (t < 1000 || tc.last_info_time > t)
+    if (t < tc.progress_interval || tc.last_info_time > t)
         tc.last_info_time = 0;
-    else if (t - tc.last_info_time >= 1000 && !search_aborted()) {
+    else if (t - tc.last_info_time >= tc.progress_interval && !search_aborted()) {
         tc.last_info_time = t;
         report_progress(t);
     }

@@ -18,19 +18,22 @@ constexpr int DefaultPollInterval = 4096;
 // applies, so that a slow processor (or an emulator) keeps a small clock too.
 constexpr int TightPollInterval = 1000;
 constexpr int TightTimeLimit = 5000;
+// Milliseconds between the progress lines of a search: once a second.
+constexpr int ProgressInterval = 1000;
 
 // What thread 0 alone reads of the running search's limits; the node limit,
 // which every thread keeps, is search_state.node_limit.
 struct TimeControl {
-    int time_target = 0;                     // the normal time for this move, ms
-    int time_hard_limit = 0;                 // never searched beyond, ms
-    int time_bonus = 0;                      // extra time while the best move is unstable, ms
-    int fixed_move_time = 0;                 // "movetime", 0 = none
-    int depth_limit = 0;                     // "depth" in plies, 0 = none
-    uint64_t level_nodes = 0;                // a level's node budget (held while pondering too), 0 = none
-    int poll_interval = DefaultPollInterval; // thread-0 nodes between polls of the clock
-    int next_poll = DefaultPollInterval;     // thread-0 nodes to the next poll: fewer as a node limit nears
-    int last_info_time = 0;                  // elapsed time of the last progress line; kept across searches
+    int time_target = 0;                      // the normal time for this move, ms
+    int time_hard_limit = 0;                  // never searched beyond, ms
+    int time_bonus = 0;                       // extra time while the best move is unstable, ms
+    int fixed_move_time = 0;                  // "movetime", 0 = none
+    int depth_limit = 0;                      // "depth" in plies, 0 = none
+    uint64_t level_nodes = 0;                 // a level's node budget (held while pondering too), 0 = none
+    int poll_interval = DefaultPollInterval;  // thread-0 nodes between polls of the clock
+    int next_poll = DefaultPollInterval;      // thread-0 nodes to the next poll: fewer as a node limit nears
+    int last_info_time = 0;                   // elapsed time of the last progress line; kept across searches
+    int progress_interval = ProgressInterval; // ms between progress lines; tests shorten it
 };
 
 extern TimeControl time_control;

@@ -870,25 +870,6 @@ TEST(GoCommand, SmallClocksAreAnsweredInTime) {
     }
 }
 
-// "Move Overhead" comes off the clock before the time is planned: with more
-// overhead than time left the search ends after its first iteration (depth
-// 2, the root list's scores being the first), while the same clock without
-// it plans seconds.
-TEST(GoCommand, MoveOverheadComesOffTheClock) {
-    Engine e;
-    e.send("position startpos");
-    e.send("setoption name Move Overhead value 5000");
-    e.send("go wtime 4000 btime 4000");
-    std::vector<std::string> lines = e.until_bestmove(5000);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(last_field(lines, "info depth", "depth"), 2);
-    e.send("setoption name Move Overhead value 0");
-    e.send("go wtime 60000 btime 60000");
-    lines = e.until_bestmove(10000);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_GT(last_field(lines, "info depth", "depth"), 2);
-}
-
 // Clocks at the ends of the integer range plan without overflow (the
 // sanitizer build checks the arithmetic) and still answer "stop".
 TEST(GoCommand, ExtremeClocksSearchUntilStopped) {

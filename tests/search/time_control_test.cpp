@@ -8,8 +8,13 @@
 #include "search/parallel/search_thread.h"
 #include "search/parallel/thread_pool.h"
 #include "search/report/report.h"
+#include "search/search_fixture.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "shell/uci.h"
+#include "support/output.h"
 
 namespace {
 
@@ -31,30 +36,57 @@ TEST(AllotTime, FollowsTheFormulasOnTheirExamples) {
     }
 }
 
+// Clocks with a move overhead and the allotment planned for them.
+struct OverheadCase {
+    int time, increment, moves_to_go;
+    bool ponder;
+    int overhead, target, hard_limit;
+};
+const OverheadCase overhead_cases[] = {
+    {60000, 0, 0, false, 10, 1499, 7498},           // 59990 / 40 and / 8
+    {60000, 0, 0, true, 10, 1873, 7498},            // and a quarter more for pondering
+    {60000, 2000, 0, false, 1000, 3966, 14750},     // 59000 / 30 + 2000, 59000 / 4
+    {1000, 0, 1, false, 100, 450, 400},             // 900 / 2, 900 - 500
+    {60000, 0, 40, false, 5000, 2750, 5500},        // 55000 / 20, 4 x 55000 / 40
+    {60000, 0, 40, true, 5000, 3437, 5500},         //
+    {100, 5000, 0, false, 10, 56, 56},              // the clock less the reserve: 90 - 34
+    {300, 0, 0, false, 500, -230, -230},            // less than the overhead left: stop at once
+    {INT_MIN, 0, 0, false, 5000, INT_MIN, INT_MIN}, // below the int range, held to it
+};
+
 // The move overhead comes off the clock before the formulas and the limit to
 // the clock see it.
 TEST(AllotTime, TakesTheMoveOverheadOffTheClockFirst) {
-    const struct {
-        int time, increment, moves_to_go;
-        bool ponder;
-        int overhead, target, hard_limit;
-    } cases[] = {
-        {60000, 0, 0, false, 10, 1499, 7498},           // 59990 / 40 and / 8
-        {60000, 0, 0, true, 10, 1873, 7498},            // and a quarter more for pondering
-        {60000, 2000, 0, false, 1000, 3966, 14750},     // 59000 / 30 + 2000, 59000 / 4
-        {1000, 0, 1, false, 100, 450, 400},             // 900 / 2, 900 - 500
-        {60000, 0, 40, false, 5000, 2750, 5500},        // 55000 / 20, 4 x 55000 / 40
-        {60000, 0, 40, true, 5000, 3437, 5500},         //
-        {100, 5000, 0, false, 10, 56, 56},              // the clock less the reserve: 90 - 34
-        {300, 0, 0, false, 500, -230, -230},            // less than the overhead left: stop at once
-        {INT_MIN, 0, 0, false, 5000, INT_MIN, INT_MIN}, // below the int range, held to it
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : overhead_cases) {
         TimeAllotment a = compute_allotment(c.time, c.increment, c.moves_to_go, c.ponder, c.overhead);
         EXPECT_EQ(a.target, c.target) << c.time << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
         EXPECT_EQ(a.hard_limit, c.hard_limit)
             << c.time << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
     }
+}
+
+// "Move Overhead" and "Ponder" reach the allotment of a search: the driver
+// plans each clock of the table as compute_allotment does.
+TEST(AllotTime, TheSearchPlansWithTheMoveOverheadOption) {
+    init_search_tables();
+    reset_options();
+    set_output_sink([](const std::string&) {});
+    set_option("Threads", "1");
+    for (const auto& c : overhead_cases) {
+        set_option("Move Overhead", std::to_string(c.overhead));
+        set_option("Ponder", c.ponder ? "true" : "false");
+        SearchLimits limits;
+        limits.time = c.time;
+        limits.increment = c.increment;
+        limits.moves_to_go = c.moves_to_go;
+        limits.clock_given = true;
+        limits.depth = 1;
+        run_search(board_from(start_fen), limits, read_search_settings());
+        EXPECT_EQ(time_control.time_target, c.target) << c.time << " " << c.overhead;
+        EXPECT_EQ(time_control.time_hard_limit, c.hard_limit) << c.time << " " << c.overhead;
+    }
+    set_output_sink(nullptr);
+    reset_options();
 }
 
 TEST(AllotTime, NeverPlansBeyondTheClockWhateverTheGuiSends) {

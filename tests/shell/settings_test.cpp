@@ -26,26 +26,36 @@ TEST(OptionSlot, FindsEveryNameOfTheTableExactlyAndNoOther) {
         EXPECT_EQ(option_slot(other), -1) << other;
 }
 
-TEST_F(SettingsTest, SearchParamsAtTheDefaults) {
-    const SearchParams p = read_search_params();
-    EXPECT_EQ(p.check_extension[NodePv], 2);
-    EXPECT_EQ(p.check_extension[NodeNonPv], 1);
-    EXPECT_EQ(p.passed_pawn_extension[NodePv], 1);
-    EXPECT_EQ(p.passed_pawn_extension[NodeNonPv], 0);
-    EXPECT_EQ(p.full_depth_moves[NodePv], 15);
-    EXPECT_EQ(p.full_depth_moves[NodeNonPv], 4);
-    EXPECT_EQ(p.threat_depth, 10);
-    EXPECT_EQ(p.selective_depth, 14);
-    EXPECT_TRUE(p.futility_main);
-    EXPECT_TRUE(p.futility_qsearch);
-    EXPECT_EQ(p.futility_margin_0, 128);
-    EXPECT_EQ(p.futility_margin_1, 256);
-    EXPECT_EQ(p.futility_margin_2, 512);
-    EXPECT_EQ(p.razor_depth, 8);
-    EXPECT_EQ(p.razor_margin, 768);
-    EXPECT_EQ(p.razor_margin_small, 192);
-    EXPECT_EQ(p.min_split_depth, 2 * option_int_in_range("Minimum Split Depth"));
-    EXPECT_EQ(p.max_threads_per_split, 8);
+// What the settings make of a value, one option of each kind of
+// conversion: half plies as they are, plies to depth units, the razoring
+// depth's margin of one ply, centipawns to 1/256 pawn, the counts of full
+// depth moves past the first, and a check.
+TEST_F(SettingsTest, SearchParamsConvertTheOptionsToSearchUnits) {
+    const struct {
+        const char* option;
+        const char* value;
+        int (*read)(const SearchParams&);
+        int expected;
+    } cases[] = {
+        {"Check Extension (PV nodes)", "1", [](const SearchParams& p) { return p.check_extension[NodePv]; }, 1},
+        {"Pawn Endgame Extension (non-PV nodes)", "2",
+         [](const SearchParams& p) { return p.pawn_endgame_extension[NodeNonPv]; }, 2},
+        {"Full Depth Moves (PV nodes)", "9", [](const SearchParams& p) { return p.full_depth_moves[NodePv]; }, 10},
+        {"Threat Depth", "6", [](const SearchParams& p) { return p.threat_depth; }, 12},
+        {"Selective Plies", "5", [](const SearchParams& p) { return p.selective_depth; }, 10},
+        {"Minimum Split Depth", "6", [](const SearchParams& p) { return p.min_split_depth; }, 12},
+        {"Maximum Razoring Depth", "3", [](const SearchParams& p) { return p.razor_depth; }, 8},
+        {"Futility Margin 1", "100", [](const SearchParams& p) { return p.futility_margin_1; }, 256},
+        {"Razoring Margin", "200", [](const SearchParams& p) { return p.razor_margin_small; }, 128},
+        {"Futility Pruning (Main Search)", "false", [](const SearchParams& p) { return int(p.futility_main); }, 0},
+        {"Maximum Number of Threads per Split Point", "5",
+         [](const SearchParams& p) { return p.max_threads_per_split; }, 5},
+    };
+    for (const auto& c : cases) {
+        reset_options();
+        set_option(c.option, c.value);
+        EXPECT_EQ(c.read(read_search_params()), c.expected) << c.option << " " << c.value;
+    }
 }
 
 TEST_F(SettingsTest, ValuesAreReadClampedAndConverted) {

@@ -1,4 +1,4 @@
-// The search log and the current-line output, driving the real engine binary.
+// The search log, driving the real engine binary.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -183,89 +183,6 @@ TEST(SearchLog, OffOrUnopenableLogLeavesTheSearchAlone) {
     e.send("isready");
     EXPECT_EQ(e.read_line(), "readyok");
     EXPECT_EQ(parse_records(file_lines(dir.file("ok.txt"))).size(), 1u);
-}
-
-// True when the words are, in turn, legal moves or null moves ("0000") from b.
-::testing::AssertionResult is_searchable_line(Board b, const std::vector<std::string>& moves) {
-    for (const std::string& text : moves) {
-        BoardUndo undo;
-        if (text == "0000") {
-            make_null_move(b, undo);
-            continue;
-        }
-        Move m = legal_move(b, text);
-        if (m == MoveNone)
-            return ::testing::AssertionFailure() << text << " is not legal in " << board_to_fen(b);
-        make_move_simple(b, m, undo);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-TEST(CurrentLine, ReportsTheSearchedLineOncePerProgressLine) {
-    TempDir dir;
-    Engine e(dir.path);
-    e.send("setoption name UCI_ShowCurrLine value true");
-    // One thread, so that every report is thread 1's.
-    e.send("setoption name Threads value 1");
-    std::vector<std::string> out = e.search(MiddleGameFen, "go movetime 2600");
-    Board root = board_from(MiddleGameFen);
-    // Each progress line hands thread 0 the turn; it reports at its next node,
-    // before the next progress line.
-    std::vector<std::string> kinds;
-    for (const std::string& l : out) {
-        if (l.rfind("info nodes ", 0) == 0)
-            kinds.push_back("progress");
-        if (l.rfind("info currline ", 0) != 0)
-            continue;
-        kinds.push_back("current");
-        std::vector<std::string> w = words_of(l);
-        ASSERT_GE(w.size(), 4u) << l;
-        EXPECT_EQ(w[2], "1") << l;
-        EXPECT_TRUE(is_searchable_line(root, std::vector<std::string>(w.begin() + 3, w.end()))) << l;
-    }
-    // The last "info nodes" line is the final figures, not a progress line.
-    ASSERT_FALSE(kinds.empty());
-    kinds.pop_back();
-    std::vector<std::string> expected;
-    while (expected.size() < kinds.size())
-        expected.insert(expected.end(), {"progress", "current"});
-    EXPECT_EQ(kinds, expected);
-    EXPECT_GE(kinds.size(), 4u) << "progress lines at about 1 and 2 seconds";
-}
-
-TEST(ThreadedCurrentLine, TheTurnPassesFromThreadToThread) {
-    TempDir dir;
-    Engine e(dir.path);
-    e.send("setoption name UCI_ShowCurrLine value true");
-    e.send("setoption name Threads value 4");
-    std::vector<std::string> out = e.search(MiddleGameFen, "go movetime 3600");
-    Board root = board_from(MiddleGameFen);
-    int progress = -1; // the last "info nodes" line is the final figures
-    int lines_of[5] = {};
-    for (const std::string& l : out) {
-        if (l.rfind("info nodes ", 0) == 0)
-            progress++;
-        if (l.rfind("info currline ", 0) != 0)
-            continue;
-        std::vector<std::string> w = words_of(l);
-        ASSERT_GE(w.size(), 4u) << l;
-        int thread = std::stoi(w[2]);
-        ASSERT_TRUE(thread >= 1 && thread <= 4) << l;
-        lines_of[thread]++;
-        // Every thread shows its own line from the root, helpers included.
-        EXPECT_TRUE(is_searchable_line(root, std::vector<std::string>(w.begin() + 3, w.end()))) << l;
-    }
-    EXPECT_GE(progress, 3);
-    EXPECT_EQ(lines_of[1], progress) << "thread 1 reports once per progress line";
-    // Thread k reports only after thread k - 1 has handed it the turn.
-    for (int k = 2; k <= 4; k++)
-        EXPECT_LE(lines_of[k], lines_of[k - 1]) << k;
-    // The helpers split the work within seconds, so the turn reaches the last one.
-    EXPECT_GE(lines_of[4], 1);
-    // Under a thread sanitizer a race shows on standard error and in the exit code.
-    e.send("quit");
-    EXPECT_EQ(e.wait_exit(), 0);
-    EXPECT_EQ(e.read_stderr(), "");
 }
 
 } // namespace
