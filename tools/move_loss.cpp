@@ -31,6 +31,7 @@
 #include "common/board_tables.h"
 #include "common/engine_process.h"
 #include "shell/uci.h"
+#include "support/text.h"
 
 namespace {
 
@@ -182,10 +183,7 @@ int search_score(EngineProcess& engine, const std::string& go, std::string& answ
     std::istringstream last(lines.back());
     last >> answer >> answer;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        std::istringstream in(*it);
-        std::vector<std::string> w;
-        for (std::string word; in >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = words_of(*it);
         for (size_t i = 0; i + 2 < w.size(); i++)
             if (w[i] == "score") {
                 const int v = std::stoi(w[i + 2]);

@@ -35,6 +35,7 @@
 #include "selfplay/info_check.h"
 #include "shell/uci.h"
 #include "support/random.h"
+#include "support/text.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ struct Reply {
 bool take_line(Player& p, const std::string& line, Reply& reply) {
     if (traffic_log.is_open())
         traffic_log << now_ms() << " " << p.id + 1 << "> " << line << "\n";
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string word; in >> word;)
-        w.push_back(word);
+    const std::vector<std::string> w = words_of(line);
     if (w.empty())
         return false;
     if (w[0] == "info") {

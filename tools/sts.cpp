@@ -16,12 +16,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/engine_process.h"
+#include "support/text.h"
 
 namespace {
 
@@ -49,14 +49,6 @@ std::string quoted(const std::string& line, const std::string& key) {
     size_t from = at + key.size() + 3;
     size_t to = line.find('"', from);
     return to == std::string::npos ? "" : line.substr(from, to - from);
-}
-
-std::vector<std::string> words_of(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
 }
 
 bool read_suite(const std::string& path, std::vector<Position>& suite) {

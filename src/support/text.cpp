@@ -36,6 +36,22 @@ std::string first_word(const std::string& line) {
     return line.substr(start, end - start);
 }
 
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    size_t end = 0;
+    for (;;) {
+        size_t start = end;
+        while (start < line.size() && is_space_char(line[start]))
+            start++;
+        if (start == line.size())
+            return words;
+        end = start;
+        while (end < line.size() && !is_space_char(line[end]))
+            end++;
+        words.push_back(line.substr(start, end - start));
+    }
+}
+
 bool equal_ignoring_case(const std::string& a, const std::string& b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     if (a.size() != b.size())

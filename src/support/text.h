@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Blank, tab, carriage return, line feed, vertical tab and form feed.
 bool is_space_char(char c);
@@ -15,6 +16,8 @@ int parse_int(const std::string& text);
 // The first word of a line, white space around it skipped; empty when the
 // line has none.
 std::string first_word(const std::string& line);
+// Every word of a line, split at white space as first_word splits it.
+std::vector<std::string> words_of(const std::string& line);
 
 // Whether the texts are equal when ASCII letters are compared without regard
 // to case, as UCI compares option names.

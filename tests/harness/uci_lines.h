@@ -11,14 +11,7 @@
 
 #include "harness/board_setup.h"
 #include "shell/uci.h"
-
-inline std::vector<std::string> words_of(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    return words;
-}
+#include "support/text.h"
 
 // The words after `key` in an info line ("pv" gives the line's moves).
 inline std::vector<std::string> words_after(const std::string& line, const std::string& key) {

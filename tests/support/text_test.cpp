@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/text.h"
 
 namespace {
@@ -26,6 +28,18 @@ TEST(TextTest, FirstWord) {
     };
     for (const auto& [line, word] : cases)
         EXPECT_EQ(first_word(line), word) << line;
+}
+
+// Split as first_word splits, so that a line's first word is its words' first.
+TEST(TextTest, WordsOf) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"go depth 5", {"go", "depth", "5"}}, {" \t info  string\r", {"info", "string"}}, {"", {}}, {" \v\f ", {}},
+        {"a\tb\nc", {"a", "b", "c"}},
+    };
+    for (const auto& [line, words] : cases) {
+        EXPECT_EQ(words_of(line), words) << line;
+        EXPECT_EQ(words.empty() ? "" : words.front(), first_word(line)) << line;
+    }
 }
 
 TEST(TextTest, EqualIgnoringCase) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "board/board.h"
 #include "board/movegen.h"
@@ -17,6 +16,7 @@
 #include "selfplay/game_rules.h"
 #include "shell/options.h"
 #include "shell/uci.h"
+#include "support/text.h"
 
 namespace {
 
@@ -167,13 +167,7 @@ struct Generator {
 
     // ---- Mutations of a well-formed line -------------------------------------
 
-    static std::vector<std::string> split(const std::string& line) {
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;)
-            words.push_back(w);
-        return words;
-    }
+    static std::vector<std::string> split(const std::string& line) { return words_of(line); }
 
     static std::string join(const std::vector<std::string>& words, const std::string& gap = " ") {
         std::string line;
