@@ -1,8 +1,9 @@
 # "tessaran bench" without arguments: its last line is "N nodes M nps", the
-# line testing frameworks read, and N is the speed check's signature at the
-# benchmark's depth, so every run and every machine gives the same N.
+# line testing frameworks read, and N is the search's signature at the
+# benchmark's depth, committed as the line "bench N" of the signature file,
+# so every run and every machine gives the same N.
 #
-#     cmake -DENGINE=path/to/tessaran -DSPEED=path/to/speed -DDEPTH=10 -P check_bench.cmake
+#     cmake -DENGINE=path/to/tessaran -DEXPECTED_FILE=tests/signature.txt -P check_bench.cmake
 execute_process(COMMAND ${ENGINE} bench
                 OUTPUT_VARIABLE bench_output
                 RESULT_VARIABLE bench_result
@@ -17,15 +18,13 @@ if(NOT last_line MATCHES "^([0-9]+) nodes [0-9]+ nps$")
 endif()
 set(bench_nodes ${CMAKE_MATCH_1})
 
-execute_process(COMMAND ${SPEED} ${DEPTH}
-                OUTPUT_VARIABLE speed_output
-                RESULT_VARIABLE speed_result
-                INPUT_FILE /dev/null)
-if(NOT speed_result EQUAL 0 OR NOT speed_output MATCHES "signature ([0-9]+)")
-  message(FATAL_ERROR "speed ${DEPTH} failed (${speed_result}):\n${speed_output}")
+file(STRINGS ${EXPECTED_FILE} expected_line REGEX "^bench [0-9]+$")
+if(NOT expected_line)
+  message(FATAL_ERROR "${EXPECTED_FILE} has no line \"bench N\"")
 endif()
-if(NOT bench_nodes STREQUAL CMAKE_MATCH_1)
-  message(FATAL_ERROR "tessaran bench counts ${bench_nodes} nodes, speed ${DEPTH} ${CMAKE_MATCH_1}:\n"
-                      "${bench_output}\n${speed_output}")
+string(REGEX REPLACE "^bench " "" expected "${expected_line}")
+if(NOT bench_nodes STREQUAL expected)
+  message(FATAL_ERROR "tessaran bench counts ${bench_nodes} nodes, ${EXPECTED_FILE} holds ${expected}:\n"
+                      "${bench_output}")
 endif()
-message(STATUS "tessaran bench: ${last_line}, the signature at depth ${DEPTH}")
+message(STATUS "tessaran bench: ${last_line}, the signature as committed")

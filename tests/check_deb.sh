@@ -68,7 +68,8 @@ fail() {
 }
 bench=$(/usr/games/tessaran bench </dev/null | tail -n 1)
 echo "/usr/games/tessaran bench: $bench"
-[ "${bench%% *}" = 4604668 ] || fail "the installed engine's bench is not the signature 4604668"
+signature=$(sed -n 's/^bench //p' "$(dirname "$0")/signature.txt")
+[ "${bench%% *}" = "$signature" ] || fail "the installed engine's bench is not the signature $signature"
 page=$(man -w tessaran)
 echo "man -w tessaran: $page"
 [ "$page" = /usr/share/man/man6/tessaran.6.gz ] || fail "the manual page is not in section 6"

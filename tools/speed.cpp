@@ -27,11 +27,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     initialise_engine();
-    std::string best;
-    set_output_sink([&best](const std::string& line) {
-        if (line.rfind("bestmove", 0) == 0)
-            best = line.substr(9);
-    });
     set_option("Threads", "1");
     set_option("OwnBook", "false");
     if (argc > 2) {
@@ -42,18 +37,12 @@ int main(int argc, char** argv) {
 
     std::printf("depth %d, one thread, hash cleared before each position\n", depth);
     std::printf("%3s %12s %9s %10s  %s\n", "#", "nodes", "ms", "nps", "bestmove");
-    uint64_t all_nodes = 0;
-    double all_ms = 0;
-    for (int i = 0; i < BenchPositionCount; i++) {
-        double ms = search_bench_position(i, depth);
-        uint64_t nodes = total_nodes();
-        all_nodes += nodes;
-        all_ms += ms;
-        std::printf("%3d %12llu %9.0f %10.0f  %s\n", i + 1, (unsigned long long)nodes, ms,
-                    ms > 0 ? nodes * 1000.0 / ms : 0.0, best.c_str());
-    }
-    std::printf("total %10llu %9.0f %10.0f\n", (unsigned long long)all_nodes, all_ms,
-                all_ms > 0 ? all_nodes * 1000.0 / all_ms : 0.0);
-    std::printf("signature %llu\n", (unsigned long long)all_nodes);
+    const BenchFigures all = run_fixed_depth(depth, [](int i, const BenchFigures& f) {
+        std::printf("%3d %12llu %9.0f %10.0f  %s\n", i + 1, (unsigned long long)f.nodes, f.ms,
+                    f.ms > 0 ? f.nodes * 1000.0 / f.ms : 0.0, f.best.c_str());
+    });
+    std::printf("total %10llu %9.0f %10.0f\n", (unsigned long long)all.nodes, all.ms,
+                all.ms > 0 ? all.nodes * 1000.0 / all.ms : 0.0);
+    std::printf("signature %llu\n", (unsigned long long)all.nodes);
     shutdown_engine(0);
 }

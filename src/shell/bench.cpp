@@ -73,25 +73,11 @@ void write_total(uint64_t nodes, double ms) {
 // "N nodes M nps", the line testing frameworks read.
 int run_fixed_depth_benchmark(const std::string& hash_text, const std::string& threads_text, int depth) {
     set_bench_options(hash_text, threads_text);
-    // Nothing typed may stop a search and so change the node count: these
-    // searches never take the input's words.
-    uint64_t all_nodes = 0;
-    double all_ms = 0;
-    for (int i = 0; i < BenchPositionCount; i++) {
-        std::string best = "(none)";
-        set_output_sink([&best](const std::string& line) {
-            if (line.rfind("bestmove ", 0) == 0)
-                best = line.substr(9);
-        });
-        double ms = search_bench_position(i, depth);
-        set_output_sink(nullptr);
-        uint64_t nodes = total_nodes();
-        all_nodes += nodes;
-        all_ms += ms;
-        write_line("position " + std::to_string(i + 1) + ": nodes " + std::to_string(nodes) + " time " +
-                   std::to_string(int64_t(ms)) + " ms bestmove " + best);
-    }
-    write_total(all_nodes, all_ms);
+    const BenchFigures all = run_fixed_depth(depth, [](int i, const BenchFigures& f) {
+        write_line("position " + std::to_string(i + 1) + ": nodes " + std::to_string(f.nodes) + " time " +
+                   std::to_string(int64_t(f.ms)) + " ms bestmove " + f.best);
+    });
+    write_total(all.nodes, all.ms);
     return 0;
 }
 
@@ -144,6 +130,26 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
     }
     write_total(all_nodes, all_ms);
     return 0;
+}
+
+BenchFigures run_fixed_depth(int depth, const std::function<void(int, const BenchFigures&)>& each) {
+    // Nothing typed may stop a search and so change the node count: these
+    // searches never take the input's words.
+    BenchFigures all;
+    for (int i = 0; i < BenchPositionCount; i++) {
+        BenchFigures one;
+        set_output_sink([&one](const std::string& line) {
+            if (line.rfind("bestmove ", 0) == 0)
+                one.best = line.substr(9);
+        });
+        one.ms = search_bench_position(i, depth);
+        set_output_sink(nullptr);
+        one.nodes = total_nodes();
+        all.nodes += one.nodes;
+        all.ms += one.ms;
+        each(i, one);
+    }
+    return all;
 }
 
 double search_bench_position(int i, int depth) {

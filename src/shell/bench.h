@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How long the timed benchmark searches each position.
@@ -26,3 +27,16 @@ int run_benchmark(const std::string& hash_text, const std::string& threads_text,
 // so that every run starts alike, with the current options; the wall time in
 // milliseconds. The nodes are total_nodes() afterwards.
 double search_bench_position(int i, int depth);
+
+// One position's search in the fixed-depth benchmark, or the totals.
+struct BenchFigures {
+    uint64_t nodes = 0;
+    double ms = 0;
+    std::string best = "(none)"; // the answer after "bestmove "
+};
+// The fixed-depth benchmark that "tessaran bench" and the speed check share:
+// every bench position searched to depth with the current options, each
+// one's figures handed to `each` with its 0-based index; returns the totals,
+// whose nodes are the search's signature at that depth on one thread. The
+// search writes nothing meanwhile.
+BenchFigures run_fixed_depth(int depth, const std::function<void(int, const BenchFigures&)>& each);

@@ -21,6 +21,7 @@
 
 #include "book/book_files.h"
 #include "harness/syzygy_tables.h"
+#include "harness/temp_dir.h"
 #include "harness/uci_engine.h"
 
 namespace {
@@ -208,19 +209,21 @@ TEST_P(PlatformTest, TheUciReplyIsTheLinuxEngines) {
 }
 
 TEST_P(PlatformTest, BenchSearchesTheSignatureNodes) {
-    EngineProcess linux_bench({"bench"});
-    const std::vector<std::string> linux_lines = linux_bench.read_all_lines(120000);
-    ASSERT_FALSE(linux_lines.empty());
+    // The committed signature, which BenchSignature holds the Linux engine to.
+    std::string signature;
+    for (const std::string& line : file_lines(std::string(TESSARAN_SOURCE_DIR) + "/tests/signature.txt"))
+        if (line.rfind("bench ", 0) == 0)
+            signature = line.substr(6);
+    ASSERT_FALSE(signature.empty()) << "tests/signature.txt has no bench line";
     ForeignEngine bench(GetParam(), {"bench"});
     const std::vector<std::string> lines = bench.read_all_lines(300000);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(bench.wait_exit(60000), 0);
-    // "N nodes M nps": the same N as the Linux engine's, whatever the speed.
+    // "N nodes M nps": the signature's N, whatever the speed.
     const std::regex last_line("([0-9]+) nodes [0-9]+ nps");
-    std::smatch linux_match, match;
-    ASSERT_TRUE(std::regex_match(linux_lines.back(), linux_match, last_line)) << linux_lines.back();
+    std::smatch match;
     ASSERT_TRUE(std::regex_match(lines.back(), match, last_line)) << lines.back();
-    EXPECT_EQ(match[1], linux_match[1]);
+    EXPECT_EQ(match[1], signature);
 }
 
 TEST_P(PlatformTest, IsreadyIsAnsweredDuringASearchThatStopEnds) {
