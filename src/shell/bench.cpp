@@ -85,7 +85,7 @@ int run_fixed_depth_benchmark(const std::string& hash_text, const std::string& t
 
 int run_bench_command(int argc, const char* const* argv) {
     if (argc == 0)
-        return run_fixed_depth_benchmark(option_text("Hash"), "1", BenchDepth);
+        return run_fixed_depth_benchmark(std::to_string(read_hash_mb()), "1", BenchDepth);
     if (argc != 2 && argc != 3) {
         write_line(BenchUsage);
         return 0;

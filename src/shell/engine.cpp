@@ -31,9 +31,9 @@ void initialise_engine() {
     // The stages in their order, from the option defaults ("Randomness" is
     // still 0, so the piece-square tables draw nothing).
     start_board();
-    start_evaluation(option_int_in_range("Randomness"), read_eval_options());
-    if (!start_search(option_int_in_range("Hash")))
-        exit_with_error("Failed to allocate " + option_text("Hash") + " MB for transposition table.");
+    start_evaluation(read_randomness(), read_eval_options());
+    if (!start_search(read_hash_mb()))
+        exit_with_error("Failed to allocate " + std::to_string(read_hash_mb()) + " MB for transposition table.");
 }
 
 void discard_start_randomness() {

@@ -47,7 +47,7 @@ std::string book_score_line(Move m) {
     init_eval_weights(read_eval_options(), root_board.side_to_move);
     EvalContext context;
     Value v = evaluate(root_board, context, *search_threads[0].eval_caches);
-    return "info depth 0 " + score_field(v, root_board, option_bool("UCI_ShowWDL")) + " pv " + move_text(m);
+    return "info depth 0 " + score_field(v, root_board, read_show_wdl()) + " pv " + move_text(m);
 }
 
 } // namespace
@@ -123,7 +123,7 @@ Next handle_go(LineScanner& scanner) {
         if (m != MoveNone) {
             // No search has copied the option into the flag yet; the castling
             // text must follow the current setting all the same.
-            chess960_mode = option_bool("UCI_Chess960");
+            chess960_mode = read_chess960();
             write_info_string("book move " + move_text(m));
             write_line(book_score_line(m));
             write_answer("bestmove " + move_text(m));

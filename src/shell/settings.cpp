@@ -139,3 +139,13 @@ BookSettings read_book_settings() {
     b.file_name = text<option_slot("Book File")>();
     return b;
 }
+
+int read_hash_mb() { return spin<option_slot("Hash")>(); }
+
+int read_threads() { return spin<option_slot("Threads")>(); }
+
+int read_randomness() { return spin<option_slot("Randomness")>(); }
+
+bool read_show_wdl() { return check<option_slot("UCI_ShowWDL")>(); }
+
+bool read_chess960() { return check<option_slot("UCI_Chess960")>(); }

@@ -13,3 +13,11 @@ SearchParams read_search_params();
 // Also takes a press of "Clear Hash", so it is called once per search.
 SearchSettings read_search_settings();
 BookSettings read_book_settings();
+
+// The options read one at a time outside those records, by the shell,
+// checked while compiling as the records are.
+int read_hash_mb();    // "Hash"
+int read_threads();    // "Threads"
+int read_randomness(); // "Randomness"
+bool read_show_wdl();  // "UCI_ShowWDL"
+bool read_chess960();  // "UCI_Chess960"

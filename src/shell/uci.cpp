@@ -13,6 +13,7 @@
 #include "shell/line_scanner.h"
 #include "shell/options.h"
 #include "shell/position.h"
+#include "shell/settings.h"
 #include "support/output.h"
 #include "tablebase/probe.h"
 
@@ -31,7 +32,7 @@ void handle_uci() {
 void handle_ucinewgame() {
     // Nothing learnt in the last game carries into the next.
     trans_table.clear();
-    init_piece_square_tables(option_int_in_range("Randomness"));
+    init_piece_square_tables(read_randomness());
     set_start_position();
 }
 
@@ -79,7 +80,7 @@ void report_unknown(const std::string& line) { write_line("Unknown command: " + 
 
 } // namespace
 
-void prepare_next_search() { prepare_for_search(option_int_in_range("Hash"), option_int_in_range("Threads")); }
+void prepare_next_search() { prepare_for_search(read_hash_mb(), read_threads()); }
 
 std::string identity_name() { return std::string("Tessaran ") + version_text; }
 
