@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "search/search_state.h"
+#include "support/clock.h"
 #include "support/output.h"
+#include "support/web_host.h"
 
 namespace {
 
@@ -114,17 +116,34 @@ bool quit_was_requested() { return search_state.quit_requested.load(); }
 
 Next wait_for_release(bool ponderhit_ends) {
     const SearchState& s = search_state;
-    std::unique_lock<std::mutex> lock(release().mutex);
-    release().condition.wait(lock, [&] {
+    auto released = [&] {
         return s.quit_requested.load() || s.stop_requested.load() || (ponderhit_ends && s.ponderhit_requested.load());
-    });
+    };
+#if defined(TESSARAN_WEB_SINGLE)
+    // Nobody else could wake this thread: the requests come with the host's lines.
+    while (!released()) {
+        wait_for_host_input();
+        take_host_input();
+    }
+#else
+    std::unique_lock<std::mutex> lock(release().mutex);
+    release().condition.wait(lock, released);
+#endif
     return s.quit_requested.load() ? Next::Quit : Next::Command;
 }
 
 Next wait_for_stop_within(int milliseconds) {
     const SearchState& s = search_state;
+    auto stopped = [&] { return s.quit_requested.load() || s.stop_requested.load(); };
+#if defined(TESSARAN_WEB_SINGLE)
+    const int32_t until = clock_ms() + std::max(0, milliseconds);
+    for (int32_t left; !stopped() && (left = until - clock_ms()) > 0;) {
+        wait_for_host_input(left);
+        take_host_input();
+    }
+#else
     std::unique_lock<std::mutex> lock(release().mutex);
-    release().condition.wait_for(lock, std::chrono::milliseconds(std::max(0, milliseconds)),
-                                 [&] { return s.quit_requested.load() || s.stop_requested.load(); });
+    release().condition.wait_for(lock, std::chrono::milliseconds(std::max(0, milliseconds)), stopped);
+#endif
     return s.quit_requested.load() ? Next::Quit : Next::Command;
 }

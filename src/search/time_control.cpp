@@ -9,6 +9,7 @@
 #include "search/requests.h"
 #include "search/search_state.h"
 #include "support/clock.h"
+#include "support/web_host.h"
 
 TimeControl time_control;
 
@@ -137,6 +138,11 @@ int64_t nodes_per_second() {
 }
 
 void poll() {
+#if defined(TESSARAN_WEB_SINGLE)
+    // No input reader beside the search: "stop", "ponderhit" and "isready"
+    // arrive while the host's events run.
+    serve_host_events();
+#endif
     TimeControl& tc = time_control;
     SearchState& s = search_state;
     int t = elapsed_ms();

@@ -6,6 +6,7 @@
 #include "shell/uci.h"
 #include "support/output.h"
 #include "support/text.h"
+#include "support/web_host.h"
 
 namespace {
 
@@ -37,6 +38,21 @@ CommandInput::CommandInput(std::istream& input, EndOfInput end) : in(input), end
     reader = std::thread([this] { read_lines(); });
 }
 
+#if defined(TESSARAN_WEB_SINGLE)
+CommandInput::CommandInput(EndOfInput end) : in(std::cin), end_of_input(end) {}
+
+void CommandInput::take_host_lines() {
+    std::string line;
+    HostInput got;
+    while (!ended && (got = take_host_line(line)) != HostInput::None) {
+        if (got == HostInput::Ended)
+            take_end();
+        else
+            take_line(line);
+    }
+}
+#endif
+
 CommandInput::~CommandInput() {
     if (reader.joinable())
         reader.join();
@@ -44,16 +60,23 @@ CommandInput::~CommandInput() {
 
 void CommandInput::read_lines() {
     std::string line;
-    while (std::getline(in, line)) {
-        // A CR LF line end (Windows, and some GUIs elsewhere) counts as one.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!search_listening || !take_search_word(line)) {
-            lines.push_back(line);
-            arrived.notify_one();
-        }
+    while (std::getline(in, line))
+        take_line(line);
+    take_end();
+}
+
+void CommandInput::take_line(std::string line) {
+    // A CR LF line end (Windows, and some GUIs elsewhere) counts as one.
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!search_listening || !take_search_word(line)) {
+        lines.push_back(line);
+        arrived.notify_one();
     }
+}
+
+void CommandInput::take_end() {
     std::lock_guard<std::mutex> lock(mutex);
     ended = true;
     if (search_listening)
@@ -86,6 +109,14 @@ void CommandInput::take_end_of_input() {
 }
 
 bool CommandInput::next_command(std::string& line) {
+#if defined(TESSARAN_WEB_SINGLE)
+    // No reader thread: the host's lines are taken here, waiting for one.
+    take_host_lines();
+    while (lines.empty() && !ended) {
+        wait_for_host_input();
+        take_host_lines();
+    }
+#endif
     std::unique_lock<std::mutex> lock(mutex);
     arrived.wait(lock, [this] { return !lines.empty() || ended; });
     if (lines.empty())
@@ -127,11 +158,22 @@ CommandInput* command_input() { return installed_input; }
 void set_command_input(CommandInput* input) { installed_input = input; }
 
 void start_standard_input(EndOfInput end_of_input) {
+#if defined(TESSARAN_WEB_SINGLE)
+    static CommandInput host_input(end_of_input);
+    set_command_input(&host_input);
+    set_host_input_handler([] { command_input()->take_host_lines(); });
+#else
+#if defined(TESSARAN_WEB_THREADS)
+    std::istream& in = host_input_stream();
+#else
+    std::istream& in = std::cin;
+#endif
     // Never destroyed: the reader may still be blocked in a read when the
     // process ends, and nothing it uses may be torn down under it.
-    CommandInput* input = new CommandInput(std::cin, end_of_input);
+    CommandInput* input = new CommandInput(in, end_of_input);
     input->detach_reader();
     set_command_input(input);
+#endif
 }
 
 void answer_isready() { write_line(ReadyReply); }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "search/requests.h"
+#include "support/web_host.h"
 
 // A word that acts while a search runs, decided here for both times: by the
 // input reader while a search runs, and by the command loop without one.
@@ -43,6 +44,12 @@ class CommandInput {
 public:
     // Starts the reader thread on in, which it reads to its end.
     CommandInput(std::istream& in, EndOfInput end_of_input);
+#if defined(TESSARAN_WEB_SINGLE)
+    // Without a reader thread: the lines come from the web host, taken by
+    // take_host_lines when the engine lets the host's events run.
+    explicit CommandInput(EndOfInput end_of_input);
+    void take_host_lines();
+#endif
     // Waits for the reader to reach the end of its input: for inputs that
     // end. Standard input's reader is never destroyed.
     ~CommandInput();
@@ -69,6 +76,9 @@ public:
 
 private:
     void read_lines();
+    // One line read, and the end of input: what the reader does with each.
+    void take_line(std::string line);
+    void take_end();
     // While a search takes its words: acts on the line if it is one of
     // them, and returns whether it was.
     bool take_search_word(const std::string& line);

@@ -38,6 +38,12 @@ constexpr int MostDefaultThreads = 7;
 
 void init_option_defaults(int processors) {
     set_both(find_option("Threads"), std::to_string(std::clamp(processors, 1, MostDefaultThreads)));
+#if defined(__EMSCRIPTEN__)
+    // A web engine's threads are workers of the page or the Node process:
+    // no more than the processors the browser or the machine has.
+    OptionRecord* threads = find_option("Threads");
+    threads->max = std::clamp(processors, 1, threads->max);
+#endif
 }
 
 void init_option_defaults() { init_option_defaults(processor_count()); }

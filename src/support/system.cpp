@@ -37,6 +37,10 @@ int allowed_processors() {
 } // namespace
 
 int processor_count() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A single-threaded web engine has one thread, whatever the machine has.
+    return 1;
+#endif
     if (int n = allowed_processors(); n > 0)
         return n;
     unsigned n = std::thread::hardware_concurrency();
