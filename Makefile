@@ -19,7 +19,7 @@ PGO_DATA = $(CURDIR)/build/release/pgo-data
 PREFIX ?= /usr/local
 BENCH_DEPTH ?= 10
 
-.PHONY: run build exe install deb windows arm64 wasm dist test test-release test-asan test-tsan bench clean
+.PHONY: run build exe install deb windows arm64 wasm web serve dist test test-release test-asan test-tsan bench clean
 
 # "make EXE=path" (as testing frameworks call it, e.g. "make -j EXE=tessaran-dev")
 # builds the Release engine and copies it to that path instead of starting it.
@@ -81,18 +81,17 @@ arm64:
 	cmake --build build/arm64 -j $(JOBS) --target tessaran
 
 # The WebAssembly engines, threaded and single-threaded, with Debian's
-# emscripten: build/wasm/threads and build/wasm/single, each tessaran.js and
-# tessaran.wasm. The compiler's system libraries are built once into
-# build/wasm/cache; its scripts need Debian's own Node modules.
-WASM_ENV = EM_CACHE=$(CURDIR)/build/wasm/cache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
-WASM_CONFIGURE = $(WASM_ENV) emcmake cmake -S . -DCMAKE_BUILD_TYPE=Release -DTESSARAN_TESTS=OFF \
-	-DTESSARAN_BENCHMARKS=OFF -DTESSARAN_TABLEBASES=OFF $(CMAKE_FLAGS)
-
+# emscripten (build/wasm/threads and build/wasm/single) and the npm package
+# around them (build/wasm/package); "make web" adds the analysis page
+# (build/web) and "make serve" serves it on this machine.
 wasm:
-	$(WASM_CONFIGURE) -B build/wasm/threads -DTESSARAN_WEB_THREADS=ON >/dev/null
-	$(WASM_ENV) cmake --build build/wasm/threads -j $(JOBS) --target tessaran
-	$(WASM_CONFIGURE) -B build/wasm/single -DTESSARAN_WEB_THREADS=OFF >/dev/null
-	$(WASM_ENV) cmake --build build/wasm/single -j $(JOBS) --target tessaran
+	JOBS=$(JOBS) wasm/build.sh
+
+web:
+	JOBS=$(JOBS) wasm/build.sh --page
+
+serve: web
+	node web/serve.mjs --root build/web
 
 # The engines a user downloads, one per system and instruction set, each
 # with its bench signature checked, and the README and manual page, in dist/.
