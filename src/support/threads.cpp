@@ -1,5 +1,6 @@
 #include "support/threads.h"
 
+#include <chrono>
 #include <thread>
 
 void AutoResetEvent::signal() {
@@ -20,7 +21,13 @@ void spin_pause() {
     // A yield after every 1024 pauses (some tens of microseconds).
     thread_local unsigned spins = 0;
     if (++spins % 1024 == 0) {
+#if defined(__EMSCRIPTEN__)
+        // A Web Worker's yield gives the processor to nobody; a short sleep
+        // lets the system run others, as a yield does elsewhere.
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+#else
         std::this_thread::yield();
+#endif
         return;
     }
 #if defined(__x86_64__) || defined(__i386__)
