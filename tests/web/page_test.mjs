@@ -111,7 +111,9 @@ for (const isolated of [true, false]) {
       await page.screenshot({ path: analysisShot });
       console.log(`${build}: screenshot of the analysis ${analysisShot}`);
 
-      // Five moves against the engine, which answers each.
+      // Five moves against the engine at a rating (UCI_Elo), which answers each.
+      assert.ok(await page.locator('#strength').isVisible());
+      assert.equal(await page.inputValue('#elo'), '1500');
       await page.check('#play');
       for (let i = 0; i < 5; i++) {
         const fen = await page.inputValue('#fen');

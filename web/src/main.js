@@ -23,6 +23,7 @@ let searching = false;
 let engineName = 'Tessaran';
 let threads = 1;
 let engineReady = false; // the options are set: searches may start
+let hasElo = false; // the engine plays at a chosen rating
 
 const board = Chessground($('board'), {
   fen: game.fen(),
@@ -103,6 +104,12 @@ function think() {
   clearLines();
   if (!engineReady || game.isGameOver()) return;
   engine.send(`setoption name MultiPV value ${playing ? 1 : $('multipv').value}`);
+  // A game may be played at a rating (UCI_Elo); analysis is at full strength.
+  if (hasElo) {
+    const elo = playing ? $('elo').value : '';
+    engine.send(`setoption name UCI_LimitStrength value ${elo ? 'true' : 'false'}`);
+    if (elo) engine.send(`setoption name UCI_Elo value ${elo}`);
+  }
   engine.send(positionCommand());
   if (playing && game.turn() === humanColor) return;
   engine.send(playing ? `go movetime ${PlayMoveTime}` : 'go infinite');
@@ -207,6 +214,9 @@ engine.onLine((line) => {
     const select = $('threads');
     select.textContent = '';
     for (let n = 1; n <= max; n++) select.add(new Option(String(n), String(n), false, n === threads));
+  } else if (line.startsWith('option name UCI_Elo ')) {
+    hasElo = true;
+    $('strength').hidden = false;
   } else if (line === 'uciok') {
     engine.send('setoption name UCI_ShowWDL value true');
     engine.send('setoption name Hash value 64');
@@ -263,6 +273,10 @@ $('undo').addEventListener('click', () => {
 });
 
 $('multipv').addEventListener('change', () => think());
+
+$('elo').addEventListener('change', () => {
+  if (playing) think();
+});
 
 $('threads').addEventListener('change', () => {
   stopSearch();
