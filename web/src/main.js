@@ -210,7 +210,9 @@ engine.onLine((line) => {
     engineName = line.slice(8);
   } else if (line.startsWith('option name Threads ')) {
     const max = Number(line.split(' max ')[1]) || 1;
-    threads = Math.max(1, Math.min(max, 4, navigator.hardwareConcurrency || 1));
+    // Two threads unless the user asks for more: the helpers spin while they
+    // wait, which on a machine busy with other work costs more than it brings.
+    threads = Math.max(1, Math.min(max, 2, navigator.hardwareConcurrency || 1));
     const select = $('threads');
     select.textContent = '';
     for (let n = 1; n <= max; n++) select.add(new Option(String(n), String(n), false, n === threads));
