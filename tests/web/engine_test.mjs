@@ -2,16 +2,21 @@
 // over standard input and output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpus } from 'node:os';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { cpus, tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { Child, legalLine } from './uci_child.mjs';
 import { Builds, Signature, engineFile, webRequire } from './paths.mjs';
 
 const { Chess } = webRequire('chess.js');
 const StartFen = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 
-function engine(build, args = []) {
-  return new Child(process.execPath, [engineFile(build), ...args]);
+function engine(build, args = [], options = {}) {
+  return new Child(process.execPath, [engineFile(build), ...args], options);
 }
+
+// A Polyglot book of one record: the start position (its published key), e2e4.
+const BookBytes = Buffer.from([0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c, 0x03, 0x1c, 0x00, 0x01, 0, 0, 0, 0]);
 
 for (const build of Builds) {
   test(`${build}: bench counts the signature's nodes`, async () => {
@@ -19,6 +24,23 @@ for (const build of Builds) {
     const lines = await e.until((line) => / nodes \d+ nps$/.test(line), 120000);
     assert.equal(lines.at(-1).split(' ')[0], Signature, lines.at(-1));
     assert.equal((await e.exited).code, 0);
+  });
+
+  test(`${build}: the book is read from the machine's files, by the path the shell means`, async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'tessaran-web-book-'));
+    writeFileSync(join(dir, 'book.bin'), BookBytes);
+    const e = engine(build, [], { cwd: dir });
+    try {
+      e.send('position startpos');
+      e.send('go depth 1');
+      const lines = await e.until((line) => line.startsWith('bestmove'));
+      assert.ok(lines.includes('info string book move e2e4'), lines.join('\n'));
+      e.send('quit');
+      assert.equal((await e.exited).code, 0);
+    } finally {
+      e.kill();
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 
   test(`${build}: a UCI session`, async () => {

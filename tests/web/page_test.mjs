@@ -18,6 +18,9 @@ const shotDir = join(sourceDir, 'build', 'web-test');
 // Black has given up a knight: the bars lean to White.
 const TestFen = 'rnbqkb1r/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3';
 
+// A Polyglot book of one record: the start position (its published key), e2e4.
+const BookBytes = [0x46, 0x3b, 0x96, 0x18, 0x16, 0x91, 0xfc, 0x9c, 0x03, 0x1c, 0x00, 0x01, 0, 0, 0, 0];
+
 const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 
 async function withPage(isolated, body) {
@@ -110,6 +113,25 @@ for (const isolated of [true, false]) {
       const analysisShot = join(shotDir, `analysis-${build}.png`);
       await page.screenshot({ path: analysisShot });
       console.log(`${build}: screenshot of the analysis ${analysisShot}`);
+
+      // A book handed to a worker of the page's own as a file: its move is played.
+      const answer = await page.evaluate(({ file, bytes }) => new Promise((resolve) => {
+        const worker = new Worker(file);
+        const lines = [];
+        worker.onmessage = (e) => {
+          lines.push(String(e.data));
+          if (lines.at(-1).startsWith('bestmove')) {
+            worker.terminate();
+            resolve(lines);
+          }
+        };
+        worker.postMessage({ file: '/openings.bin', data: new Uint8Array(bytes).buffer });
+        worker.postMessage('setoption name Book File value /openings.bin');
+        worker.postMessage('position startpos');
+        worker.postMessage('go depth 1');
+      }), { file: `engine/${build}/tessaran.js`, bytes: BookBytes });
+      assert.ok(answer.includes('info string book move e2e4'), answer.join('\n'));
+      assert.equal(answer.at(-1), 'bestmove e2e4');
 
       // Five moves against the engine at a rating (UCI_Elo), which answers each.
       assert.ok(await page.locator('#strength').isVisible());
