@@ -1,7 +1,7 @@
 // rating_fit: the players' ratings from the results of their games, some
 // of them held at published ratings, with 95 % errors.
 //
-//     rating_fit [--hold NAME=RATING]... [--csv] GAMES.pgn...
+//     rating_fit [--hold NAME=RATING]... [--drop TERMINATION]... [--csv] GAMES.pgn...
 //
 // Every game of the PGN files counts once, by its White, Black and Result
 // tags; games without a result are left out. At least one player is held
@@ -9,6 +9,9 @@
 // points, rating and the half-width of its 95 % interval, then every pair's
 // wins, draws and losses, and the games that ended by a time forfeit, an
 // illegal move or a crash ("Termination" tags other than "adjudication").
+// --drop leaves the games of that termination out of the fit (a crash of a
+// rated engine in a drawn position says nothing of its opponent's strength);
+// they are still listed.
 // With --csv the players come as "name,games,points,rating,error,held"
 // lines instead, for plotting.
 
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,8 @@
 
 namespace {
 
-constexpr const char* usage_text = "Usage: rating_fit [--hold NAME=RATING]... [--csv] GAMES.pgn...\n";
+constexpr const char* usage_text =
+    "Usage: rating_fit [--hold NAME=RATING]... [--drop TERMINATION]... [--csv] GAMES.pgn...\n";
 
 struct PairScore {
     int wins = 0, draws = 0, losses = 0;
@@ -85,11 +90,14 @@ void print_table(const ResultSet& set, const RatingFit& fit) {
 int main(int argc, char** argv) {
     std::map<std::string, double> held;
     bool csv = false;
+    std::set<std::string> dropped;
     std::vector<std::string> files;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--csv") {
             csv = true;
+        } else if (a == "--drop" && i + 1 < argc) {
+            dropped.insert(argv[++i]);
         } else if (a == "--hold" && i + 1 < argc) {
             const std::string h = argv[++i];
             const size_t eq = h.rfind('=');
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ResultSet set;
+    set.dropped_terminations = dropped;
     for (const std::string& f : files)
         if (!read_results(f, set))
             return 2;
@@ -137,8 +146,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("%zu games", set.games.size());
-    if (set.unfinished)
-        std::printf(" (%d without a result left out)", set.unfinished);
+    if (set.unfinished || set.dropped) {
+        std::string left_out;
+        if (set.unfinished)
+            left_out += std::to_string(set.unfinished) + " without a result";
+        if (set.dropped)
+            left_out += (left_out.empty() ? "" : ", ") + std::to_string(set.dropped) + " dropped by termination";
+        std::printf(" (left out: %s)", left_out.c_str());
+    }
     std::printf("\n\n");
     print_table(set, fit);
     return 0;

@@ -55,7 +55,7 @@ TEST(RatingFit, FitsHeldAndFreePlayersWithErrors) {
 
     const ToolRun fit = run_tool("rating_fit", {"--hold", "A=2000", path});
     ASSERT_EQ(fit.exit_code, 0) << fit.errors;
-    EXPECT_EQ(fit.lines.at(0), "30 games (1 without a result left out)");
+    EXPECT_EQ(fit.lines.at(0), "30 games (left out: 1 without a result)");
     // The 95 % error of B: 1.96 * sqrt(sum (s - E)^2) / (k * sum E (1 - E)), k = ln 10 / 400.
     EXPECT_EQ(line_of(fit, "B "), "B          20    12.5  62.5%  2190.8  231.5") << fit.output;
     EXPECT_EQ(line_of(fit, "A "), "A          20    10.5  52.5%  2000.0   held") << fit.output;
@@ -64,6 +64,13 @@ TEST(RatingFit, FitsHeldAndFreePlayersWithErrors) {
     EXPECT_NE(fit.output.find("\nB - A: 10 games, +7 =1 -2, 7.5 points\n"), std::string::npos) << fit.output;
     EXPECT_NE(fit.output.find("\nA - D: 10 games, +7 =2 -1, 8.0 points\n"), std::string::npos) << fit.output;
     EXPECT_NE(fit.output.find("\ntime forfeit: 1 game lost by D\n"), std::string::npos) << fit.output;
+
+    // Dropped, the game on time leaves the fit and stays listed.
+    const ToolRun dropped = run_tool("rating_fit", {"--hold", "A=2000", "--drop", "time forfeit", path});
+    ASSERT_EQ(dropped.exit_code, 0) << dropped.errors;
+    EXPECT_EQ(dropped.lines.at(0), "29 games (left out: 1 without a result, 1 dropped by termination)");
+    EXPECT_NE(line_of(dropped, "D ").find(" 9 "), std::string::npos) << dropped.output;
+    EXPECT_NE(dropped.output.find("\ntime forfeit: 1 game lost by D\n"), std::string::npos) << dropped.output;
 
     // Held elsewhere, the scale moves with it and the differences stay; the
     // errors are those of the pairs' scores on the way to the held player.

@@ -30,11 +30,6 @@ void add_game(const Tags& t, ResultSet& set) {
         set.unfinished++;
         return;
     }
-    GameResult g;
-    g.white = player_index(set, t.white);
-    g.black = player_index(set, t.black);
-    g.white_points = points;
-    set.games.push_back(g);
     // Adjudicated games ended as the rules would have; the rest are a
     // player's fault, charged to the one who lost (a drawn one to both).
     if (!t.termination.empty() && t.termination != "normal" && t.termination != "adjudication") {
@@ -43,6 +38,15 @@ void add_game(const Tags& t, ResultSet& set) {
         if (points > 0)
             set.faults[t.termination][t.black]++;
     }
+    if (set.dropped_terminations.count(t.termination)) {
+        set.dropped++;
+        return;
+    }
+    GameResult g;
+    g.white = player_index(set, t.white);
+    g.black = player_index(set, t.black);
+    g.white_points = points;
+    set.games.push_back(g);
 }
 
 } // namespace

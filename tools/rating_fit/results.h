@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@ struct ResultSet {
     std::vector<std::string> names;
     std::vector<GameResult> games;
     int unfinished = 0; // games without a result ("*"), left out
+    // Terminations whose games are left out of the fit (--drop), and how
+    // many were.
+    std::set<std::string> dropped_terminations;
+    int dropped = 0;
     // Games that did not end by the rules or by adjudication, by their
     // "Termination" tag ("time forfeit", "illegal move", "abandoned"...) and
-    // then by the player who lost them; they still count as played.
+    // then by the player who lost them; they count as played unless dropped.
     std::map<std::string, std::map<std::string, int>> faults;
 };
 
