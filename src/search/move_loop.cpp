@@ -37,15 +37,6 @@ bool reducible_move(const PlyState& p, Move m, const MoveFacts& f) {
     return !f.capture && !promotion(m) && !f.passed_push && !is_castle(m) && !is_killer(p, m);
 }
 
-bool quiet_pruning_allowed(Depth depth, bool in_check) {
-    return search_params.futility_main && depth < search_params.selective_depth && !in_check;
-}
-
-bool history_prunes(const MoveLoop& loop, const MoveStep& step, int number) {
-    return futility_candidate(loop, step) && number >= loop.depth + 2 &&
-           prunable_quiet_move(loop.board, step.move, loop.plies[loop.ply].threat_move, loop.depth);
-}
-
 Value search_move(const MoveLoop& loop, const MoveStep& step, int number, Value alpha, Value beta) {
     Board& board = loop.board;
     PlyState& here = loop.plies[loop.ply];

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "search/parallel/search_thread.h"
+#include "search/search.h"
 #include "search/search_state.h"
 #include "search/search_types.h"
 
@@ -92,7 +93,9 @@ struct MoveLoop {
 
 // Whether a null-window node prunes late quiet moves at all: the option is
 // on, the node is shallower than "Selective Plies" and not in check.
-bool quiet_pruning_allowed(Depth depth, bool in_check);
+inline bool quiet_pruning_allowed(Depth depth, bool in_check) {
+    return search_params.futility_main && depth < search_params.selective_depth && !in_check;
+}
 
 // A move prepared for its search.
 struct MoveStep {
@@ -119,15 +122,19 @@ inline MoveStep prepare_move(const MoveLoop& loop, Move move, bool single_reply)
 inline bool pruning_candidate(const MoveStep& step) {
     return step.extension == 0 && !step.facts.capture && !step.facts.passed_push && !promotion(step.move);
 }
-// Whether the move is skipped unsearched at a node that prunes quiet moves:
-// a pruning candidate at `number` (1-based) depth + 2 or later whose history
-// and the threat found at the node let it go (prunable_quiet_move).
-bool history_prunes(const MoveLoop& loop, const MoveStep& step, int number);
 // Whether futility pruning may look at the move: a pruning candidate at a
 // node that prunes quiet moves. The margin and the evaluation are the
 // one-thread loop's; a shared node has no static evaluation at hand.
 inline bool futility_candidate(const MoveLoop& loop, const MoveStep& step) {
     return loop.quiet_pruning && pruning_candidate(step);
+}
+// Whether the move is skipped unsearched at a node that prunes quiet moves:
+// a pruning candidate at `number` (1-based) depth + 2 or later whose history
+// and the threat found at the node let it go (prunable_quiet_move).
+// Inline, as it is asked for every prepared move of a scout node.
+inline bool history_prunes(const MoveLoop& loop, const MoveStep& step, int number) {
+    return futility_candidate(loop, step) && number >= loop.depth + 2 &&
+           prunable_quiet_move(loop.board, step.move, loop.plies[loop.ply].threat_move, loop.depth);
 }
 // Makes the move, searches it and unmakes it; `number` is its 1-based place
 // among the node's moves. The first move of a PV node gets the full window;
