@@ -23,8 +23,9 @@ void spin_pause() {
     if (++spins % 1024 == 0) {
 #if defined(__EMSCRIPTEN__)
         // A Web Worker's yield gives the processor to nobody; a short sleep
-        // lets the system run others, as a yield does elsewhere.
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        // lets the system run others, as a yield does elsewhere. Below a
+        // tenth of a millisecond the runtime's sleep is a busy wait.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
 #else
         std::this_thread::yield();
 #endif
