@@ -94,7 +94,9 @@ serve: web
 	node web/serve.mjs --root build/web
 
 # The engines a user downloads, one per system and instruction set, each
-# with its bench signature checked, and the README and manual page, in dist/.
+# built from a profile of its own bench where it can run here (directly,
+# under wine or qemu) and with its bench signature checked, and the README
+# and manual page, in dist/.
 dist:
 	JOBS=$(JOBS) tools/make_dist.sh dist
 

@@ -13,11 +13,17 @@
 #   tessaran-V-linux-arm64         64-bit ARM (Raspberry Pi 3 and later, ARM laptops and servers)
 #   tessaran-V-windows-x86-64.exe, -v2, -v3, -bmi2   the same levels for Windows
 #
+# Each engine is built from a profile: an instrumented build first, whose
+# training run ("bench") runs here directly, under wine or under qemu-user,
+# then the engine from what it recorded. An engine whose instrumented build
+# cannot run here (no wine, no qemu, a processor without the level's
+# instructions) is built without a profile and said so.
+#
 # Each engine's "bench" must count the search signature's nodes (the speed
-# tool's at depth 10): run here directly, under wine or under qemu-user. An
-# engine this machine cannot run (no wine, no qemu, a processor without the
-# level's instructions) is listed as unchecked, and any mismatch fails the
-# script. The builds go to build/dist/.
+# tool's at depth 10), run the same ways. An engine this machine cannot run
+# is listed as unchecked, and any mismatch fails the script. The builds go to
+# build/dist/; each engine's twin without a profile to
+# build/dist/unprofiled/, under the same name, for tools/dist_speed.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-dist}
@@ -49,30 +55,47 @@ builds=(
   "windows-x86-64-bmi2|windows-x86-64|x86-64-v3|ON"
 )
 
+# build TREE TOOLCHAIN LEVEL PEXT PGO [TARGETS]: one configuration of an engine.
 build() {
-  local name=$1 toolchain=$2 level=$3 pext=$4 targets=tessaran
+  local tree=$1 toolchain=$2 level=$3 pext=$4 pgo=$5 targets=${6:-tessaran}
   local flags=(-DCMAKE_BUILD_TYPE=Release -DTESSARAN_PORTABLE=ON "-DTESSARAN_ARCH=$level" "-DTESSARAN_PEXT=$pext"
-    -DTESSARAN_STATIC=ON -DTESSARAN_TESTS=OFF -DTESSARAN_BENCHMARKS=OFF "-DTESSARAN_FATHOM_SOURCE=$fathom")
+    -DTESSARAN_STATIC=ON -DTESSARAN_TESTS=OFF -DTESSARAN_BENCHMARKS=OFF "-DTESSARAN_FATHOM_SOURCE=$fathom"
+    "-DTESSARAN_PGO=$pgo" "-DTESSARAN_PGO_DIR=$PWD/$tree/pgo-data")
   [ -n "$toolchain" ] && flags+=("-DCMAKE_TOOLCHAIN_FILE=$PWD/cmake/$toolchain.cmake")
-  [ "$name" = linux-x86-64 ] && targets="tessaran speed"
-  cmake -S . -B "$work/$name" "${flags[@]}" >"$work/$name.configure.log" 2>&1 ||
-    { cat "$work/$name.configure.log" >&2; exit 1; }
+  cmake -S . -B "$tree" "${flags[@]}" >"$tree.configure.log" 2>&1 ||
+    { cat "$tree.configure.log" >&2; exit 1; }
   # shellcheck disable=SC2086
-  cmake --build "$work/$name" -j "$jobs" --target $targets >"$work/$name.build.log" 2>&1 ||
-    { tail -30 "$work/$name.build.log" >&2; exit 1; }
+  cmake --build "$tree" -j "$jobs" --target $targets >"$tree.build.log" 2>&1 ||
+    { tail -30 "$tree.build.log" >&2; exit 1; }
 }
 
-# The last line of the engine's "bench", or why it could not run.
-bench_line() {
-  local name=$1 engine=$2 runner=()
-  case $name in
-    windows-*) [ -n "$wine" ] || { echo "unchecked: wine64 (Debian package wine64) is not installed"; return; }
-               runner=("$wine") ;;
-    linux-arm64) [ -n "$qemu" ] || { echo "unchecked: qemu-aarch64 (Debian package qemu-user) is not installed"; return; }
-                 runner=("$qemu") ;;
+# How an engine of this name runs here: nothing (directly), wine or qemu;
+# "none: why" when it cannot.
+runner_of() {
+  case $1 in
+    windows-*) [ -n "$wine" ] && echo "$wine" || echo "none: wine64 (Debian package wine64) is not installed" ;;
+    linux-arm64) [ -n "$qemu" ] && echo "$qemu" || echo "none: qemu-aarch64 (Debian package qemu-user) is not installed" ;;
+    *) echo "" ;;
   esac
-  local status=0 output
-  output=$("${runner[@]}" "$engine" bench </dev/null 2>&1) || status=$?
+}
+
+# The last line of the engine's "bench", or why it could not run. It runs in
+# the engine's build tree, where its search log (bench.txt) stays.
+bench_line() {
+  local name=$1 engine=$2 dir=$3 runner
+  runner=$(runner_of "$name")
+  [[ $runner == none:* ]] && { echo "unchecked: ${runner#none: }"; return; }
+  local status output
+  # A run that ends without its bench line is tried again, up to three
+  # times: wine now and then fails to start a program ("wine client error")
+  # while the server of the run before it shuts down.
+  for _ in 1 2 3; do
+    status=0
+    # shellcheck disable=SC2086
+    output=$(cd "$dir" && $runner "$engine" bench </dev/null 2>&1) || status=$?
+    [[ $(tail -n 1 <<<"$output" | tr -d '\r') =~ ^[0-9]+\ nodes\ [0-9]+\ nps$ ]] && break
+    [ $status -eq 132 ] && break
+  done
   if [ $status -ne 0 ] && grep -q -- "-v[234]\|-bmi2" <<<"$name" &&
      { [ $status -eq 132 ] || grep -qi "illegal instruction" <<<"$output"; }; then
     echo "unchecked: this processor lacks the instructions of ${name##*-}"
@@ -81,13 +104,38 @@ bench_line() {
   fi
 }
 
-mkdir -p "$work" "$out"
+# An engine from its profile: the instrumented build, its training run, the
+# build from the profile. Where the training cannot run here, the engine is
+# the plain build (profiled[name] says which).
+declare -A profiled
+build_profiled() {
+  local name=$1 toolchain=$2 level=$3 pext=$4 tree=$work/$1 suffix=""
+  [[ $name == windows-* ]] && suffix=.exe
+  rm -rf "$tree/pgo-data"
+  build "$tree" "$toolchain" "$level" "$pext" GENERATE
+  local line
+  line=$(bench_line "$name" "$PWD/$tree/tessaran$suffix" "$tree")
+  if [[ $line =~ ^[0-9]+\ nodes\ [0-9]+\ nps$ ]] && compgen -G "$tree/pgo-data/*.gcda" >/dev/null; then
+    build "$tree" "$toolchain" "$level" "$pext" USE
+    profiled[$name]=yes
+  else
+    echo "  $name: no training run here (${line#unchecked: }); built without a profile"
+    build "$tree" "$toolchain" "$level" "$pext" OFF
+    profiled[$name]=no
+  fi
+}
+
+mkdir -p "$work/unprofiled" "$out"
 for entry in "${builds[@]}"; do
   IFS='|' read -r name toolchain level pext <<<"$entry"
   echo "building $name"
-  build "$name" "$toolchain" "$level" "$pext"
+  # The twin without a profile; the portable Linux one also builds the speed tool.
+  targets=tessaran
+  [ "$name" = linux-x86-64 ] && targets="tessaran speed"
+  build "$work/unprofiled-$name" "$toolchain" "$level" "$pext" OFF "$targets"
+  build_profiled "$name" "$toolchain" "$level" "$pext"
 done
-signature=$("$work/linux-x86-64/speed" 10 </dev/null | sed -n 's/^signature //p')
+signature=$("$work/unprofiled-linux-x86-64/speed" 10 </dev/null | sed -n 's/^signature //p')
 [ -n "$signature" ] || { echo "make_dist.sh: the speed tool gave no signature" >&2; exit 1; }
 
 rm -f "$out"/tessaran-* "$out/SIGNATURES"
@@ -98,16 +146,24 @@ for entry in "${builds[@]}"; do
   [[ $name == windows-* ]] && suffix=.exe
   file=tessaran-$version-$name$suffix
   cp "$work/$name/tessaran$suffix" "$out/$file"
-  line=$(bench_line "$name" "$out/$file")
-  if [[ $line == unchecked:* ]]; then
-    echo "$file: $line"
-  elif [[ $line =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] && [ "${BASH_REMATCH[1]}" = "$signature" ]; then
-    echo "$file: bench $line"
-  else
-    echo "$file: bench gave \"$line\", not $signature nodes" >&2
-    failed=1
-  fi
-  echo "$file $line" >>"$out/SIGNATURES"
+  cp "$work/unprofiled-$name/tessaran$suffix" "$work/unprofiled/$file"
+  how="from its profile"
+  [ "${profiled[$name]}" = yes ] || how="without a profile"
+  shipped=""
+  for engine in "$out/$file" "$work/unprofiled/$file"; do
+    line=$(bench_line "$name" "$(realpath "$engine")" "$work/$name")
+    [ -n "$shipped" ] || shipped=$line
+    if [[ $line == unchecked:* ]]; then
+      echo "$engine: $line"
+    elif [[ $line =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] && [ "${BASH_REMATCH[1]}" = "$signature" ]; then
+      echo "$engine ($how): bench $line"
+    else
+      echo "$engine: bench gave \"$line\", not $signature nodes" >&2
+      failed=1
+    fi
+    how="its twin without a profile"
+  done
+  echo "$file $shipped" >>"$out/SIGNATURES"
 done
 cp README.md CHANGES.md "$out/"
 cp doc/tessaran.6 "$out/tessaran.6"
