@@ -3,7 +3,9 @@
 // names can be looked up while compiling: option_slot.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "search/strength/elo_to_strength.h"
 #include "shell/options.h"
@@ -56,8 +58,9 @@ constexpr int MaxHashMegabytes = sizeof(void*) >= 8 ? 65536 : 4096;
 
 // The table as the program starts, and the one place the options' names,
 // types, defaults and ranges are written. Being constexpr, it fails to
-// compile rather than be built at static initialisation.
-inline constexpr OptionTable table = {{
+// compile rather than be built at static initialisation. Its length is
+// deduced from the records, so nobody counts them.
+inline constexpr std::array table{
     check("Use Search Log", "false"),
     text("Search Log Filename", "SearchLog.txt"),
     text("Book File", "book.bin"),
@@ -126,9 +129,15 @@ inline constexpr OptionTable table = {{
     spin("SyzygyProbeLimit", "7", 0, 7),
     check("Syzygy50MoveRule", "true"),
     end_record(),
-}};
+};
 
 } // namespace option_defaults
+
+// How many options there are, and the table of their current values (in
+// options.cpp), a copy of the one above as the program starts.
+constexpr int OptionCount = int(option_defaults::table.size()) - 1;
+using OptionTable = std::remove_const_t<decltype(option_defaults::table)>;
+extern OptionTable option_table;
 
 // The slot in the option table of the option named exactly name (case and
 // all), or -1. Where it stands in a constant expression (a template

@@ -27,13 +27,11 @@ struct OptionRecord {
     char combo_values[8][64];
 };
 
-constexpr int OptionCount = 67;
 // Longest value text a field holds; longer values are refused.
 constexpr int OptionValueCapacity = int(sizeof(OptionRecord::current_value)) - 1;
 
-// The options in "uci" order, then an end record of type OptionEnd.
-using OptionTable = std::array<OptionRecord, OptionCount + 1>;
-extern OptionTable option_table;
+// The table itself, option_table, and its length, OptionCount, are declared
+// in option_table.h, where the length is counted from the records.
 
 // Writes the processor-dependent default of "Threads".
 void init_option_defaults(int processors);

@@ -14,6 +14,7 @@
 #include "board/notation.h"
 #include "book/polyglot_key.h"
 #include "selfplay/game_rules.h"
+#include "shell/option_table.h"
 #include "shell/options.h"
 #include "shell/uci.h"
 #include "support/text.h"
