@@ -17,10 +17,19 @@ void AutoResetEvent::wait() {
     signalled = false;
 }
 
+// A yield after every 1024 pauses (some tens of microseconds). A Web Worker
+// has no yield: it sleeps instead, and far more rarely, since a helper asleep
+// for 200 microseconds joins the split points late (at 4 threads, sleeping
+// every 1024 spins gave 1.8 times one thread's speed, every 512 Ki spins 3.1).
+#if defined(__EMSCRIPTEN__)
+constexpr unsigned SpinsPerYield = 1024 * 512;
+#else
+constexpr unsigned SpinsPerYield = 1024;
+#endif
+
 void spin_pause() {
-    // A yield after every 1024 pauses (some tens of microseconds).
     thread_local unsigned spins = 0;
-    if (++spins % 1024 == 0) {
+    if (++spins % SpinsPerYield == 0) {
 #if defined(__EMSCRIPTEN__)
         // A Web Worker's yield gives the processor to nobody; a short sleep
         // lets the system run others, as a yield does elsewhere. Below a
