@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -30,6 +29,7 @@
 #include "board/notation.h"
 #include "common/board_tables.h"
 #include "common/engine_process.h"
+#include "common/pgn_file.h"
 #include "shell/uci.h"
 #include "support/text.h"
 
@@ -68,11 +68,6 @@ struct Tally {
         blunders += t.blunders;
     }
 };
-
-std::string tag_value(const std::string& line) {
-    const size_t open = line.find('"'), close = line.rfind('"');
-    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
-}
 
 // The legal move of b written in SAN ("Nf3", "exd5", "O-O", "e8=Q+") or in
 // coordinates ("g1f3"), or MoveNone.
@@ -134,42 +129,15 @@ bool replay(Game& g, const std::string& movetext, int index) {
 }
 
 bool read_games(const std::string& name, std::vector<Game>& games) {
-    std::ifstream in(name);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", name.c_str());
-        return false;
-    }
-    Game g;
-    std::string movetext;
-    bool in_moves = false;
-    auto finish = [&] {
-        if (replay(g, movetext, int(games.size())))
+    return read_pgn_file(name, [&](const PgnRecord& r) {
+        Game g;
+        if (r.tags.count("FEN"))
+            g.fen = r.tag("FEN");
+        g.white = r.tag("White");
+        g.black = r.tag("Black");
+        if (replay(g, r.movetext, int(games.size())))
             games.push_back(g);
-        g = Game{};
-        movetext.clear();
-        in_moves = false;
-    };
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            if (in_moves)
-                finish();
-            const std::string key = line.substr(1, line.find(' ') - 1);
-            if (key == "FEN")
-                g.fen = tag_value(line);
-            else if (key == "White")
-                g.white = tag_value(line);
-            else if (key == "Black")
-                g.black = tag_value(line);
-        } else if (!line.empty()) {
-            in_moves = true;
-            movetext += line + "\n";
-        }
-    }
-    if (in_moves)
-        finish();
-    return true;
+    });
 }
 
 // The score of the last scored line before "bestmove", held to the cap, and

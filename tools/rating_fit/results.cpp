@@ -1,18 +1,14 @@
 #include "rating_fit/results.h"
 
 #include <cstdio>
-#include <fstream>
+
+#include "common/pgn_file.h"
 
 namespace {
 
 struct Tags {
     std::string white, black, result, termination;
 };
-
-std::string tag_value(const std::string& line) {
-    const size_t open = line.find('"'), close = line.rfind('"');
-    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
-}
 
 int player_index(ResultSet& set, const std::string& name) {
     for (size_t i = 0; i < set.names.size(); i++)
@@ -52,36 +48,7 @@ void add_game(const Tags& t, ResultSet& set) {
 } // namespace
 
 bool read_results(const std::string& path, ResultSet& set) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        return false;
-    }
-    Tags tags;
-    bool in_tags = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("[", 0) != 0) {
-            in_tags = false;
-            continue;
-        }
-        // The first tag after movetext starts the next game.
-        if (!in_tags) {
-            add_game(tags, set);
-            tags = Tags();
-            in_tags = true;
-        }
-        if (line.rfind("[White ", 0) == 0)
-            tags.white = tag_value(line);
-        else if (line.rfind("[Black ", 0) == 0)
-            tags.black = tag_value(line);
-        else if (line.rfind("[Result ", 0) == 0)
-            tags.result = tag_value(line);
-        else if (line.rfind("[Termination ", 0) == 0)
-            tags.termination = tag_value(line);
-    }
-    add_game(tags, set);
-    return true;
+    return read_pgn_file(path, [&](const PgnRecord& r) {
+        add_game(Tags{r.tag("White"), r.tag("Black"), r.tag("Result"), r.tag("Termination")}, set);
+    });
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "board/board.h"
+#include "common/pgn_file.h"
 #include "search/search_types.h"
 #include "selfplay/game_rules.h"
 #include "shell/uci.h"
@@ -18,11 +18,6 @@ uint64_t text_hash(const std::string& text) {
     for (unsigned char c : text)
         h = (h ^ c) * 1099511628211ull;
     return h;
-}
-
-std::string tag_value(const std::string& line) {
-    const size_t open = line.find('"'), close = line.rfind('"');
-    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
 }
 
 // "+0.35/10 0.120s", "0.00/9 ..." or "-M4/12 ..." at the start of a move's
@@ -140,38 +135,19 @@ void add_game(const PgnGame& g, const Halves& halves, GameSet& set) {
 
 bool read_games(const std::vector<std::string>& files, const Halves& halves, GameSet& set) {
     for (const std::string& name : files) {
-        std::ifstream in(name);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", name.c_str());
-            return false;
-        }
-        PgnGame g;
-        bool in_moves = false;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty() && line[0] == '[') {
-                if (in_moves) {
-                    add_game(g, halves, set);
-                    g = PgnGame{};
-                    in_moves = false;
-                }
-                const std::string key = line.substr(1, line.find(' ') - 1);
-                if (key == "FEN")
-                    g.fen = tag_value(line);
-                else if (key == "Result")
-                    g.result = tag_value(line);
-                else if (key == "Termination")
-                    g.termination = tag_value(line);
-                else if (key == "TimeControl")
-                    g.time_control = tag_value(line);
-            } else if (!line.empty()) {
-                in_moves = true;
-                g.movetext += line + "\n";
-            }
-        }
-        if (in_moves)
+        const bool read = read_pgn_file(name, [&](const PgnRecord& r) {
+            PgnGame g;
+            if (r.tags.count("FEN"))
+                g.fen = r.tag("FEN");
+            g.result = r.tag("Result");
+            if (r.tags.count("Termination"))
+                g.termination = r.tag("Termination");
+            g.time_control = r.tag("TimeControl");
+            g.movetext = r.movetext;
             add_game(g, halves, set);
+        });
+        if (!read)
+            return false;
     }
     return true;
 }
