@@ -93,27 +93,17 @@ bool replay(Game& g, const std::string& movetext, int index) {
     clear_board(board);
     if (!set_from_fen(board, g.fen))
         return false;
-    for (size_t i = 0; i < movetext.size();) {
-        const char c = movetext[i];
-        if (std::isspace((unsigned char)c)) {
-            i++;
-            continue;
-        }
-        if (c == '{') {
-            const size_t close = movetext.find('}', i);
-            std::string comment =
-                movetext.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-            i = close == std::string::npos ? movetext.size() : close + 1;
-            comment.erase(0, comment.find_first_not_of(' '));
-            if (!g.book.empty() && comment.rfind("book", 0) == 0)
+    std::string word;
+    for (size_t i = 0;;) {
+        const PgnToken token = next_movetext_token(movetext, i, word);
+        if (token == PgnToken::End)
+            break;
+        if (token == PgnToken::Comment) {
+            word.erase(0, word.find_first_not_of(' '));
+            if (!g.book.empty() && word.rfind("book", 0) == 0)
                 g.book.back() = true;
             continue;
         }
-        const size_t end = movetext.find_first_of(" \t\r\n{", i);
-        const std::string word = movetext.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        i = end == std::string::npos ? movetext.size() : end;
-        if (std::isdigit((unsigned char)word[0]) || word[0] == '*' || word[0] == '$')
-            continue; // a move number or the result
         const Move m = read_move(board, word);
         if (m == MoveNone) {
             std::fprintf(stderr, "game %d: %s is not a legal move; the rest of the game is skipped\n", index + 1,

@@ -1,5 +1,6 @@
 #include "common/pgn_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -46,4 +47,27 @@ bool read_pgn_file(const std::string& path, const std::function<void(const PgnRe
     if (in_moves)
         each_game(game);
     return true;
+}
+
+PgnToken next_movetext_token(const std::string& movetext, size_t& at, std::string& text) {
+    while (at < movetext.size()) {
+        const char c = movetext[at];
+        if (std::isspace((unsigned char)c)) {
+            at++;
+            continue;
+        }
+        if (c == '{') {
+            const size_t close = movetext.find('}', at);
+            text = movetext.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+            at = close == std::string::npos ? movetext.size() : close + 1;
+            return PgnToken::Comment;
+        }
+        const size_t end = movetext.find_first_of(" \t\r\n{", at);
+        text = movetext.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? movetext.size() : end;
+        if (std::isdigit((unsigned char)text[0]) || text[0] == '*' || text[0] == '$')
+            continue; // a move number, the result or an annotation glyph
+        return PgnToken::MoveWord;
+    }
+    return PgnToken::End;
 }

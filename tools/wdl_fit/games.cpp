@@ -89,28 +89,19 @@ void add_game(const PgnGame& g, const Halves& halves, GameSet& set) {
     Sample pending;
     Board pending_board;
     int ply = 0;
-    for (size_t i = 0; i < g.movetext.size();) {
-        const char c = g.movetext[i];
-        if (std::isspace((unsigned char)c)) {
-            i++;
-            continue;
-        }
-        if (c == '{') {
-            const size_t close = g.movetext.find('}', i);
-            const std::string comment = g.movetext.substr(i + 1, close - i - 1);
-            i = close == std::string::npos ? g.movetext.size() : close + 1;
-            if (move_pending && read_score(comment, pending)) {
+    std::string word;
+    for (size_t i = 0;;) {
+        const PgnToken token = next_movetext_token(g.movetext, i, word);
+        if (token == PgnToken::End)
+            break;
+        if (token == PgnToken::Comment) {
+            if (move_pending && read_score(word, pending)) {
                 add_report(pending, pending_board);
                 found.push_back(pending);
             }
             move_pending = false;
             continue;
         }
-        const size_t end = g.movetext.find_first_of(" \t\r\n{", i);
-        const std::string word = g.movetext.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        i = end == std::string::npos ? g.movetext.size() : end;
-        if (std::isdigit((unsigned char)word[0]) || word[0] == '*' || word[0] == '$')
-            continue; // a move number or the result
         const Move m = legal_move(board, word);
         if (m == MoveNone) {
             std::fprintf(stderr, "game %d: %s is not a legal move; the rest of the game is skipped\n", game + 1,
