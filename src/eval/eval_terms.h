@@ -14,7 +14,8 @@ inline void add_score(EvalContext& context, Color c, int mg, int eg) {
     context.eg += Sign[c] * eg;
 }
 
-// Shelter, and the danger to c's king from the enemy's attack sets.
-void evaluate_king_safety(const Board& board, EvalContext& context, Color c);
+// Shelter, and the danger to each king from the enemy's attack sets: both
+// kings in one call, White's first.
+void evaluate_king_safety(const Board& board, EvalContext& context);
 // Both sides' passed pawns and the race of unstoppable ones.
 void evaluate_passed_pawns(const Board& board, EvalContext& context);

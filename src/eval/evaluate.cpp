@@ -350,8 +350,7 @@ Value evaluate(const Board& board, EvalContext& context, EvalCaches& caches) {
     evaluate_pieces<Black>(board, context);
 
     // 7. King safety, which needs every attack set of both sides.
-    evaluate_king_safety(board, context, White);
-    evaluate_king_safety(board, context, Black);
+    evaluate_king_safety(board, context);
 
     // 8. Passed pawns.
     if (pawns.passed_pawns)

@@ -45,10 +45,12 @@ void find_contact_mate(const Board& board, EvalContext& context, Color c, Bitboa
     }
 }
 
-} // namespace
-
-void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
-    Color e = c ^ 1;
+// The shelter and the danger of colour C's king; the colour is fixed at
+// compile time, so the shelter's ranks and the tables' squares need no
+// branch or sign on it.
+template <Color C>
+inline void king_safety_of(const Board& board, EvalContext& context) {
+    constexpr Color c = C, e = C ^ 1;
     Square k = board.king_squares[c];
     const Bitboard* own = context.attacks[c];
     const Bitboard* enemy = context.attacks[e];
@@ -58,7 +60,7 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
     int shelter = 0;
     if (relative_rank(c, k) <= 3) {
         Bitboard shield = pieces_of(board, c, Pawn) & file_and_neighbours[file_of(k)];
-        int step = c == White ? 1 : -1;
+        constexpr int step = c == White ? 1 : -1;
         Rank r = rank_of(k);
         shelter = 64 * count_squares(shield & rank_set[r + step]) +
                   32 * count_squares(shield & rank_set[r + 2 * step]) +
@@ -111,4 +113,11 @@ void evaluate_king_safety(const Board& board, EvalContext& context, Color c) {
     context.mg += Sign[c] * (shelter - penalty);
     if (board.side_to_move == c)
         context.king_danger_margin += penalty;
+}
+
+} // namespace
+
+void evaluate_king_safety(const Board& board, EvalContext& context) {
+    king_safety_of<White>(board, context);
+    king_safety_of<Black>(board, context);
 }
