@@ -160,6 +160,20 @@ inline bool is_capture(const Board& b, Move m) {
 bool is_valid_move(const Board& b, Move m);
 // Static exchange result on to, started by the piece on from, in exchange_units.
 int exchange_value(const Board& b, Square from, Square to);
+// Whether that exchange loses (exchange_value < 0). A piece worth more than
+// the victim and an enemy pawn or knight together loses on a square that
+// pawn or knight guards, whatever follows: the enemy takes first with its
+// least piece, worth no more, so the exchange need not be played out.
+inline bool exchange_loses(const Board& b, Square from, Square to) {
+    const Piece taker = b.placement[from];
+    const Color them = color_of(taker) ^ 1;
+    const int surplus = exchange_units[taker] - exchange_units[b.placement[to]];
+    if (surplus > exchange_units[Pawn] && (step_attacks[make_piece(them ^ 1, Pawn)][to] & pieces_of(b, them, Pawn)))
+        return true;
+    if (surplus > exchange_units[Knight] && (step_attacks[Knight][to] & pieces_of(b, them, Knight)))
+        return true;
+    return exchange_value(b, from, to) < 0;
+}
 bool is_mate(const Board& b);
 // c has a legal move that mates at once; b is restored before returning.
 bool can_mate_in_one(Board& b, Color c);

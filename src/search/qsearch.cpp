@@ -72,7 +72,7 @@ Value quiescence_search(Board& board, PlyState* plies, Value alpha, Value beta, 
             }
             // A bigger piece taking a smaller one that loses by exchange is not worth a look.
             if (!promotion(move) && value_on(board, from, material_mg) > value_on(board, to, material_mg) &&
-                exchange_value(board, from, to) < 0)
+                exchange_loses(board, from, to))
                 continue;
         }
         BoardUndo undo;

@@ -202,7 +202,7 @@ bool prunable_quiet_move(const Board& b, Move m, Move threat, Depth depth) {
         return false;
     // The move blocks the threatening slider's line without losing material.
     if (threat != MoveNone && is_slider(piece_on(b, origin(threat))) &&
-        (between_set[origin(threat)][destination(threat)] & square_bit[to]) && exchange_value(b, from, to) >= 0)
+        (between_set[origin(threat)][destination(threat)] & square_bit[to]) && !exchange_loses(b, from, to))
         return false;
     return true;
 }

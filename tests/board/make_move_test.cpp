@@ -2,6 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include "board/movegen.h"
+#include "board/notation.h"
 #include "board/perft.h"
 #include "board/rules.h"
 #include "board_fixture.h"
@@ -211,6 +213,31 @@ TEST_F(BoardTest, ExchangeValues) {
     for (const Case& c : cases) {
         const Board b = board_from(c.fen);
         EXPECT_EQ(exchange_value(b, sq(c.from), sq(c.to)), c.value) << c.fen;
+    }
+}
+
+// exchange_loses settles some exchanges without playing them out; it must
+// answer as the exchange played out does for every move, on squares that
+// pawns and knights guard and on squares they do not.
+TEST_F(BoardTest, ExchangeLosesAnswersAsTheExchangePlayedOut) {
+    const char* const fens[] = {
+        "4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1",                                   // a pawn guards the queen's victim
+        "4k3/8/4n3/3p4/8/8/8/3RK3 w - - 0 1",                                   // a knight guards the rook's victim
+        "3rk3/8/4n3/2pp4/1N6/8/3R4/3QK3 w - - 0 1",                             // both, and a rook behind
+        "4k3/8/3q4/2n1p3/3P4/2N5/8/4K3 b - - 0 1",                              // Black takes into guards
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",  // an opening
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", // a crowded middle game
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+    };
+    for (const char* fen : fens) {
+        const Board b = board_from(fen);
+        MoveEntry list[MaxMoves];
+        const int n = generate_legal(b, list);
+        for (int i = 0; i < n; i++) {
+            const Move m = list[i].move;
+            EXPECT_EQ(exchange_loses(b, origin(m), destination(m)), exchange_value(b, origin(m), destination(m)) < 0)
+                << fen << " " << move_text(m);
+        }
     }
 }
 
