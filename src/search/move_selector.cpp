@@ -41,14 +41,12 @@ Value victim_value(const Board& b, Square to) {
     return code == EmptySquare ? 0 : material_mg[code];
 }
 
-// The exchange result of a capture, or 0 where it cannot be negative: a
-// victim worth at least its taker wins at least the difference whatever
-// follows, so the exchange need not be played out.
-int exchange_or_even(const Board& b, Move m) {
+// Whether a capture loses by exchange. A victim worth at least its taker
+// wins at least the difference whatever follows, so only a smaller victim's
+// exchange is looked at.
+bool capture_loses(const Board& b, Move m) {
     Square from = origin(m), to = destination(m);
-    if (exchange_units[b.placement[to]] >= exchange_units[b.placement[from]])
-        return 0;
-    return exchange_value(b, from, to);
+    return exchange_units[b.placement[to]] < exchange_units[b.placement[from]] && exchange_loses(b, from, to);
 }
 
 } // namespace
@@ -61,15 +59,17 @@ MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k
     stage_index = first - 1;
 }
 
+// A losing capture scores below zero and waits for the bad-capture stage,
+// which hands such captures out in the order they were set aside: how
+// much one loses never counts, only that it loses.
 void MoveSelector::score_good_captures() {
     for (int i = 0; i < count; i++) {
         Move m = moves[i].move;
-        int e = exchange_or_even(board, m);
-        if (e >= 0)
+        if (!capture_loses(board, m))
             moves[i].score =
                 promotion(m) ? 2560 : victim_value(board, destination(m)) - type_of(board.placement[origin(m)]);
         else
-            moves[i].score = e;
+            moves[i].score = -1;
     }
 }
 
