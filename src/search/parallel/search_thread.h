@@ -28,12 +28,11 @@ struct RecentEval {
     int32_t king_danger_margin; // what the quiescence search reads from the evaluation besides the score
 };
 // The quiescence search stores nothing in the transposition table, so these
-// entries are what answer its transpositions. 32,768 of them (512 KB a
-// thread) answer more of the evaluations of the speed check than 16,384,
-// which answered 24 % (8,192: 21 %), at the same speed; 65,536 (1 MB)
-// answer 31 % but searched slower, their misses in the processor's caches
-// costing more than the evaluations they save.
-constexpr int RecentEvalCount = 1 << 15;
+// entries are what answer its transpositions. 16,384 of them (256 KB a
+// thread) answer 24 % of the evaluations of the speed check, where 8,192
+// answered 21 %; 65,536 (1 MB) answer 31 % but searched slower, their misses
+// in the processor's caches costing more than the evaluations they save.
+constexpr int RecentEvalCount = 1 << 14;
 
 // One record per thread index 0 to 63, aligned to cache lines. The first line
 // holds what other threads read or write: a master writes handed_node and
