@@ -160,14 +160,17 @@ inline bool is_capture(const Board& b, Move m) {
 bool is_valid_move(const Board& b, Move m);
 // Static exchange result on to, started by the piece on from, in exchange_units.
 int exchange_value(const Board& b, Square from, Square to);
-// Whether that exchange loses (exchange_value < 0). A piece worth more than
-// the victim and an enemy pawn or knight together loses on a square that
-// pawn or knight guards, whatever follows: the enemy takes first with its
-// least piece, worth no more, so the exchange need not be played out.
+// Whether that exchange loses (exchange_value < 0). A victim worth at least
+// its taker wins at least the difference whatever follows, and a piece worth
+// more than the victim and an enemy pawn or knight together loses on a
+// square that pawn or knight guards: the enemy takes first with its least
+// piece, worth no more. Either way the exchange need not be played out.
 inline bool exchange_loses(const Board& b, Square from, Square to) {
     const Piece taker = b.placement[from];
     const Color them = color_of(taker) ^ 1;
     const int surplus = exchange_units[taker] - exchange_units[b.placement[to]];
+    if (surplus <= 0)
+        return false;
     if (surplus > exchange_units[Pawn] && (step_attacks[make_piece(them ^ 1, Pawn)][to] & pieces_of(b, them, Pawn)))
         return true;
     if (surplus > exchange_units[Knight] && (step_attacks[Knight][to] & pieces_of(b, them, Knight)))

@@ -41,14 +41,6 @@ Value victim_value(const Board& b, Square to) {
     return code == EmptySquare ? 0 : material_mg[code];
 }
 
-// Whether a capture loses by exchange. A victim worth at least its taker
-// wins at least the difference whatever follows, so only a smaller victim's
-// exchange is looked at.
-bool capture_loses(const Board& b, Move m) {
-    Square from = origin(m), to = destination(m);
-    return exchange_units[b.placement[to]] < exchange_units[b.placement[from]] && exchange_loses(b, from, to);
-}
-
 } // namespace
 
 MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k1, Move k2, Depth d)
@@ -65,7 +57,7 @@ MoveSelector::MoveSelector(const Board& b, bool pv, Move hash, Move mate, Move k
 void MoveSelector::score_good_captures() {
     for (int i = 0; i < count; i++) {
         Move m = moves[i].move;
-        if (!capture_loses(board, m))
+        if (!exchange_loses(board, origin(m), destination(m)))
             moves[i].score =
                 promotion(m) ? 2560 : victim_value(board, destination(m)) - type_of(board.placement[origin(m)]);
         else
